@@ -1,0 +1,225 @@
+#include "cli/Cli.h"
+
+#include "cli/JsonOutput.h"
+#include "data/Conexao.h"
+#include "data/DbError.h"
+#include "data/Settings.h"
+#include "data/Tdm.h"
+#include "demo/DemoLedger.h"
+#include "reports/PrintFlow.h"
+#include "reports/TableModules.h"
+#include "reports/WaitScreen.h"
+
+#include <QDate>
+#include <QSaveFile>
+#include <optional>
+
+namespace tesmira {
+
+namespace {
+
+const char* const kUsage =
+    "uso: tesmira-cli [--home DIR] demo DIR [--year AAAA] [--lines N] [--seed S] [--force]\n"
+    "     tesmira-cli [--home DIR] table T (--quarter Q | --from DD/MM/AAAA --to DD/MM/AAAA)\n"
+    "                 [--unit 1|1000] [--format json] [--output ARQUIVO]\n";
+
+struct UsageError {
+    QString message;
+};
+
+// The options of a command: "--name value" pairs and plain words, in order.
+class Options {
+public:
+    Options(const QStringList& args, const QStringList& valued, const QStringList& flags) {
+        for (int i = 0; i < args.size(); ++i) {
+            const QString& a = args.at(i);
+            if (valued.contains(a)) {
+                if (i + 1 >= args.size())
+                    throw UsageError{QStringLiteral("a opção %1 precisa de um valor").arg(a)};
+                if (values_.contains(a))
+                    throw UsageError{QStringLiteral("a opção %1 foi repetida").arg(a)};
+                values_.insert(a, args.at(++i));
+            } else if (flags.contains(a)) {
+                flags_ << a;
+            } else if (a.startsWith(QLatin1String("--"))) {
+                throw UsageError{QStringLiteral("opção desconhecida: %1").arg(a)};
+            } else {
+                words_ << a;
+            }
+        }
+    }
+    std::optional<QString> value(const char* name) const {
+        const auto it = values_.find(QLatin1String(name));
+        return it == values_.end() ? std::nullopt : std::optional<QString>(*it);
+    }
+    bool flag(const char* name) const { return flags_.contains(QLatin1String(name)); }
+    const QStringList& words() const { return words_; }
+
+private:
+    QMap<QString, QString> values_;
+    QStringList flags_;
+    QStringList words_;
+};
+
+qint64 integerOption(const Options& o, const char* name, qint64 fallback, qint64 min, qint64 max) {
+    const auto v = o.value(name);
+    if (!v)
+        return fallback;
+    bool ok = false;
+    const qint64 n = v->toLongLong(&ok);
+    if (!ok || n < min || n > max)
+        throw UsageError{QStringLiteral("valor inválido para %1: %2").arg(QLatin1String(name), *v)};
+    return n;
+}
+
+QDate dateOption(const QString& text, const char* name) {
+    const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw UsageError{QStringLiteral("data inválida para %1: %2 (use DD/MM/AAAA)").arg(QLatin1String(name), text)};
+    return d;
+}
+
+QByteArray line(const QString& text) { return text.toUtf8() + '\n'; }
+
+// Progress on a terminal: which table is being computed.
+class TerminalWait : public WaitScreen {
+public:
+    explicit TerminalWait(const CliIo& io) : io_(io) {}
+    void show(const QString& text) override {
+        if (io_.errIsTerminal)
+            io_.err(line(text));
+    }
+    void hide() override {}
+
+private:
+    const CliIo& io_;
+};
+
+int runDemo(const QStringList& args, const CliIo& io) {
+    const Options o(args, {QStringLiteral("--year"), QStringLiteral("--lines"), QStringLiteral("--seed")},
+                    {QStringLiteral("--force")});
+    if (o.words().size() != 1)
+        throw UsageError{QStringLiteral("demo precisa de exatamente uma pasta")};
+    demo::DemoOptions options;
+    options.year = int(integerOption(o, "--year", 2020, 1900, 9999));
+    options.lines = integerOption(o, "--lines", options.lines, 0, 100'000'000);
+    options.seed = quint64(integerOption(o, "--seed", 1, 0, std::numeric_limits<qint64>::max()));
+    options.force = o.flag("--force");
+    demo::createDemoInstallation(o.words().front(), options, [&](const QString& text) {
+        if (io.errIsTerminal)
+            io.err(line(text));
+    });
+    io.out(line(o.words().front()));
+    return kExitOk;
+}
+
+int runTable(const QStringList& args, const CliIo& io) {
+    const Options o(args,
+                    {QStringLiteral("--quarter"), QStringLiteral("--from"), QStringLiteral("--to"),
+                     QStringLiteral("--unit"), QStringLiteral("--format"), QStringLiteral("--output"),
+                     QStringLiteral("--pdf")},
+                    {});
+    if (o.words().size() != 1)
+        throw UsageError{QStringLiteral("table precisa do número do quadro")};
+    const QString table = o.words().front();
+    if (!tableNames().contains(table))
+        throw UsageError{QStringLiteral("quadro desconhecido: %1 (disponíveis: %2)").arg(table, tableNames().join(QLatin1Char(' ')))};
+    const bool byQuarter = o.value("--quarter").has_value();
+    if (byQuarter == (o.value("--from") || o.value("--to")))
+        throw UsageError{QStringLiteral("informe --quarter ou --from e --to")};
+    if (!byQuarter && !(o.value("--from") && o.value("--to")))
+        throw UsageError{QStringLiteral("informe --from e --to")};
+    const int quarter = byQuarter ? int(integerOption(o, "--quarter", 0, 1, 4)) : 0;
+    const qint64 unit = integerOption(o, "--unit", 1, 1, 1000);
+    if (unit != 1 && unit != 1000)
+        throw UsageError{QStringLiteral("--unit aceita 1 ou 1000")};
+    const QString format = o.value("--format").value_or(QStringLiteral("json"));
+    if (format != QLatin1String("json"))
+        throw UsageError{QStringLiteral("formato não suportado: %1").arg(format)};
+    if (o.value("--pdf"))
+        throw UsageError{QStringLiteral("--pdf ainda não é suportado por esta versão")};
+    QDate from, to;
+    if (!byQuarter) {
+        from = dateOption(*o.value("--from"), "--from");
+        to = dateOption(*o.value("--to"), "--to");
+    }
+
+    Tdm module;
+    if (byQuarter) {
+        const QString mexer = module.cliente().MEXER.trimmed();
+        bool ok = false;
+        const int year = mexer.toInt(&ok);
+        if (!ok || year < 1900 || year > 9999)
+            throw DbError(QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1').").arg(mexer));
+        std::tie(from, to) = quarterDates(quarter, year);
+    }
+    module.forecastSetting = forecastSetting(module.settings());
+
+    std::unique_ptr<TdmTable> tdm = createTableModule(table);
+    tdm->grUnidIndex = unit == 1000 ? 1 : 0;
+    TerminalWait wait(io);
+    tdm->setWaitScreen(&wait);
+    const QString fromText = from.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString toText = to.toString(QStringLiteral("dd/MM/yyyy"));
+    if (!tdm->imprime(fromText, toText, from, to)) {
+        io.err(line(QString(tdm->MsgErro()).remove(QLatin1Char('\r'))));
+        return kExitUsage;
+    }
+    std::vector<std::pair<QString, const RowSet*>> sets;
+    for (const auto& [name, rows] : tdm->rowSets())
+        sets.emplace_back(name, rows);
+    const QByteArray json = tableJson(table, fromText, toText, int(unit), sets);
+    if (const auto path = o.value("--output")) {
+        QSaveFile file(*path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit())
+            throw DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(*path, file.errorString()));
+        io.out(line(*path));
+    } else {
+        io.out(json);
+    }
+    return kExitOk;
+}
+
+} // namespace
+
+int runCli(const QStringList& argsIn, const CliIo& io) {
+    QStringList args = argsIn;
+    try {
+        while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
+            if (args.front() == QLatin1String("--home") && args.size() >= 2) {
+                setProgramDirectory(args.at(1));
+                args.remove(0, 2);
+            } else if (args.front() == QLatin1String("--help")) {
+                io.out(kUsage);
+                return kExitOk;
+            } else {
+                throw UsageError{QStringLiteral("opção desconhecida: %1").arg(args.front())};
+            }
+        }
+        if (args.isEmpty())
+            throw UsageError{QStringLiteral("falta o comando")};
+        const QString command = args.takeFirst();
+        if (command == QLatin1String("demo"))
+            return runDemo(args, io);
+        if (command == QLatin1String("table"))
+            return runTable(args, io);
+        throw UsageError{QStringLiteral("comando desconhecido: %1").arg(command)};
+    } catch (const UsageError& e) {
+        io.err(line(QStringLiteral("tesmira-cli: ") + e.message));
+        io.err(kUsage);
+        return kExitUsage;
+    } catch (const LedgerNotFound& e) {
+        QString reason = e.reason().simplified();
+        io.err(line(QString::fromUtf8(kLedgerNotFound) + QStringLiteral(" (") + e.database() +
+                    (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) + QLatin1Char(')')));
+        return kExitFailure;
+    } catch (const DbError& e) {
+        io.err(line(e.text().simplified()));
+        return kExitFailure;
+    } catch (const std::exception& e) {
+        io.err(line(QString::fromLocal8Bit(e.what()).simplified()));
+        return kExitFailure;
+    }
+}
+
+} // namespace tesmira

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <functional>
+
+namespace tesmira {
+
+struct CliIo {
+    std::function<void(const QByteArray&)> out;
+    std::function<void(const QByteArray&)> err;
+    bool errIsTerminal = false; // progress lines only go to a terminal
+};
+
+// Exit statuses of the tool.
+enum CliStatus { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+
+// Runs the tool on its arguments (without the program name).
+int runCli(const QStringList& args, const CliIo& io);
+
+} // namespace tesmira

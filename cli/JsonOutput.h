@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tables/RowSet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <utility>
+#include <vector>
+
+namespace tesmira {
+
+// A JSON string literal, escaped.
+QByteArray jsonString(const QString& text);
+// A row value: integers as integers, amounts with two decimals, texts as stored, null.
+QByteArray jsonValue(const Value& v, FieldType type);
+// The rows of a row set in its current order, one object per row keyed by field name.
+QByteArray jsonRows(const RowSet& rows);
+
+// The tool's output document for one table.
+QByteArray tableJson(const QString& table, const QString& from, const QString& to, int unit,
+                     const std::vector<std::pair<QString, const RowSet*>>& rowSets);
+
+} // namespace tesmira

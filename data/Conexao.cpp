@@ -1,0 +1,47 @@
+#include "data/Conexao.h"
+
+#include <QSqlError>
+
+namespace tesmira {
+
+ConnectionParams ConnectionParams::fromSettings(const InstallSettings& s, const QString& fileName) {
+    ConnectionParams p;
+    p.database = CaminhoDados(QStringLiteral("B"), s, localSeparator()) + fileName;
+    p.user = s.dbUser;
+    p.password = s.dbPassword;
+    return p;
+}
+
+bool openConnection(const QString& connectionName, const ConnectionParams& p, QString* error) {
+    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
+                                                             : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+    if (!db.isValid()) {
+        if (error)
+            *error = QStringLiteral("O driver Firebird (QIBASE) do Qt não está instalado.");
+        return false;
+    }
+    // The driver joins host and path itself when a host is set; the text already has both.
+    db.setDatabaseName(p.database);
+    db.setUserName(p.user);
+    db.setPassword(p.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=%1;ISC_DPB_SQL_ROLE_NAME=%2").arg(p.charset, p.role));
+    if (db.open())
+        return true;
+    if (error)
+        *error = db.lastError().text();
+    return false;
+}
+
+bool TestaConexao(const QString& fileName, const InstallSettings& s, QString* error) {
+    const QString name = QStringLiteral("FBConnectionTrial");
+    bool ok = false;
+    {
+        ok = openConnection(name, ConnectionParams::fromSettings(s, fileName), error);
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+} // namespace tesmira

@@ -1,0 +1,130 @@
+#include "data/Tdm.h"
+
+#include "data/Conexao.h"
+#include "data/DbError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace tesmira {
+
+Tdm* dm = nullptr;
+
+namespace {
+const char* const kConnectionName = "FBConnection";
+
+QString errorText(const QSqlError& e) {
+    QString t = e.databaseText().trimmed();
+    if (t.isEmpty())
+        t = e.text().trimmed();
+    return t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+}
+} // namespace
+
+Tdm::Tdm() : Tdm(InstallSettings::read()) {}
+
+Tdm::Tdm(const InstallSettings& settings) : settings_(settings), connectionName_(QLatin1String(kConnectionName)) {
+    const QString fileName = settings_.databaseFileName();
+    const ConnectionParams params = ConnectionParams::fromSettings(settings_, fileName);
+    QString reason;
+    if (!TestaConexao(fileName, settings_, &reason))
+        throw LedgerNotFound(params.database, reason);
+    if (!openConnection(connectionName_, params, &reason)) {
+        QSqlDatabase::removeDatabase(connectionName_);
+        throw LedgerNotFound(params.database, reason);
+    }
+    if (!dm)
+        dm = this;
+}
+
+Tdm::~Tdm() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName_);
+    if (dm == this)
+        dm = nullptr;
+}
+
+QSqlDatabase Tdm::Conexao() const { return QSqlDatabase::database(connectionName_, false); }
+
+QueryResult Tdm::select(const QString& sql, const QVariantList& params) {
+    QSqlQuery q(Conexao());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!q.prepare(sql))
+        throw DbError(errorText(q.lastError()));
+    for (const QVariant& p : params)
+        q.addBindValue(p);
+    ++statements_;
+    if (!q.exec())
+        throw DbError(errorText(q.lastError()));
+    const QSqlRecord rec = q.record();
+    QStringList columns;
+    for (int i = 0; i < rec.count(); ++i)
+        columns << rec.fieldName(i);
+    std::vector<std::vector<QVariant>> rows;
+    while (q.next()) {
+        std::vector<QVariant> row;
+        row.reserve(size_t(rec.count()));
+        for (int i = 0; i < rec.count(); ++i)
+            row.push_back(q.value(i));
+        rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid())
+        throw DbError(errorText(q.lastError()));
+    return QueryResult(std::move(columns), std::move(rows));
+}
+
+int Tdm::execute(const QString& sql, const QVariantList& params) {
+    QSqlDatabase db = Conexao();
+    if (!db.transaction())
+        throw DbError(errorText(db.lastError()));
+    int affected = 0;
+    {
+        QSqlQuery q(db);
+        bool ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& p : params)
+                q.addBindValue(p);
+            ++statements_;
+            ok = q.exec();
+        }
+        if (!ok) {
+            const QString reason = errorText(q.lastError());
+            q.finish();
+            db.rollback();
+            throw DbError(reason);
+        }
+        affected = q.numRowsAffected();
+    }
+    if (!db.commit()) {
+        const QString reason = errorText(db.lastError());
+        db.rollback();
+        throw DbError(reason);
+    }
+    return affected;
+}
+
+ClientRecord Tdm::cliente() {
+    const QueryResult r = select(QStringLiteral("select * from CADCLI"));
+    ClientRecord c;
+    if (r.isEmpty())
+        return c;
+    auto field = [&](const char* name) {
+        for (const QString& col : r.columns())
+            if (col.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return r.text(0, col);
+        return QString();
+    };
+    c.CLNT1 = field("CLNT1");
+    c.CGC = field("CGC");
+    c.ENDERE = field("ENDERE");
+    c.MEXER = field("MEXER");
+    c.EMPRESA = field("EMPRESA");
+    return c;
+}
+
+} // namespace tesmira

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "data/TdmBase.h"
+
+#include <QDate>
+#include <QString>
+
+namespace tesmira {
+
+inline constexpr const char* kPeriodRefused =
+    "A data final informada para calculo do relatório é maior que a ultima data encontrada nos \r"
+    "lançamentos do Diário AUDESP, esse quadro só poderá ser gerado no período informado após \r"
+    "efetuar os lançamentos de rotina para o mesmo período!";
+
+// The last-journal-date check: refuses an end date in a later month than the journal's last
+// posting (only the months count), and any date when the journal is empty. On refusal sets
+// the message and the end-date control on `msgs` and returns false.
+bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs);
+
+// Refreshes the digits-only revenue code the engines join on. Table 1's print runs it.
+void normaliseRevenueCodes();
+
+// First and last day of quarter 1-4 of `year`; an invalid pair for another quarter.
+std::pair<QDate, QDate> quarterDates(int quarter, int year);
+
+// "Período: 01/01/2020  até  31/03/2020"
+QString periodText(const QString& dataIniText, const QString& dataFimText);
+
+} // namespace tesmira

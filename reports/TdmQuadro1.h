@@ -1,0 +1,21 @@
+#pragma once
+
+#include "reports/TdmTable.h"
+
+namespace tesmira {
+
+class TdmQuadro1 : public TdmTable {
+public:
+    RowSet cdsQ1;
+
+    QString table() const override { return QStringLiteral("1"); }
+    std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q1"), &cdsQ1}}; }
+
+protected:
+    PeriodBounds& engineBounds() override;
+    void generate() override;
+    bool waitBeforeCheck() const override { return true; }
+    void afterCheck() override;
+};
+
+} // namespace tesmira

@@ -1,0 +1,71 @@
+#include "reports/TdmTable.h"
+
+#include "data/Tdm.h"
+#include "reports/PrintFlow.h"
+#include "reports/WaitScreen.h"
+
+namespace tesmira {
+
+namespace {
+// Hides the wait screen however the computation ends.
+class WaitGuard {
+public:
+    explicit WaitGuard(WaitScreen* w) : w_(w) {}
+    ~WaitGuard() { hide(); }
+    void show(const QString& text) {
+        if (w_ && !shown_) {
+            w_->show(text);
+            shown_ = true;
+        }
+    }
+    void hide() {
+        if (w_ && shown_)
+            w_->hide();
+        shown_ = false;
+    }
+
+private:
+    WaitScreen* w_;
+    bool shown_ = false;
+};
+} // namespace
+
+TdmTable::TdmTable() {
+    if (dm) {
+        const QueryResult r = dm->select(QStringLiteral("select empresa from cadcli"));
+        if (!r.isEmpty())
+            KORA_EMPRESA = r.text(0, QStringLiteral("Empresa"));
+    }
+}
+
+TdmTable::~TdmTable() = default;
+
+bool TdmTable::imprime(const QString& dataIniText, const QString& dataFimText, const QDate& dataIniDate,
+                       const QDate& dataFimDate) {
+    LimparMsgs();
+    const QString waitText = QStringLiteral("Calculando o Quadro %1...").arg(table());
+    WaitGuard wait(wait_);
+    if (waitBeforeCheck())
+        wait.show(waitText);
+    if (!checkLastJournalDate(dataFimDate, *this))
+        return false;
+    afterCheck();
+
+    PeriodBounds& b = engineBounds();
+    b.DataIni = dateLiteral(dataIniDate);
+    b.DataFim = dateLiteral(dataFimDate);
+    b.Divisor = grUnidIndex != 0 ? 1000 : 1;
+
+    wait.show(waitText);
+    for (auto& [name, rows] : rowSets())
+        rows->clear();
+    generate();
+    wait.hide();
+
+    periodo = periodText(dataIniText, dataFimText);
+    if (shower_)
+        shower_(*this);
+    return true;
+}
+
+} // namespace tesmira

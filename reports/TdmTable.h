@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/TdmBase.h"
+#include "tables/PeriodBounds.h"
+#include "tables/RowSet.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace tesmira {
+
+class WaitScreen;
+
+// A printable table's data module: its row sets and the print operation that checks the
+// period, fixes the engine's bounds, computes and shows the report.
+class TdmTable : public TdmBase {
+public:
+    TdmTable();
+    ~TdmTable() override;
+
+    // The table's name as the tool takes it ("1", "5.1", …) and its window caption.
+    virtual QString table() const = 0;
+    // The row sets the report prints, named as the tool's output names them.
+    virtual std::vector<std::pair<QString, RowSet*>> rowSets() = 0;
+
+    // 0 = R$1, 1 = R$1000.
+    int grUnidIndex = 0;
+    // Entity code of the client record, for the report's signatures.
+    QString KORA_EMPRESA;
+    // Text of the report's period label, set by the last successful print.
+    QString periodo;
+
+    void setWaitScreen(WaitScreen* w) { wait_ = w; }
+    // Shows the report for the current rows; returns when the user closes it.
+    void setReportShower(std::function<void(TdmTable&)> shower) { shower_ = std::move(shower); }
+
+    // The print: true when the report was shown; false when the period was refused, with the
+    // message and control to focus set. Database errors propagate after the wait screen hides.
+    bool imprime(const QString& dataIniText, const QString& dataFimText, const QDate& dataIniDate,
+                 const QDate& dataFimDate);
+
+protected:
+    // The bounds of the table's own engine.
+    virtual PeriodBounds& engineBounds() = 0;
+    // Calls the engine operations that fill the row sets.
+    virtual void generate() = 0;
+    // Table 1 shows the wait screen before the check and normalises the revenue codes.
+    virtual bool waitBeforeCheck() const { return false; }
+    virtual void afterCheck() {}
+
+private:
+    WaitScreen* wait_ = nullptr;
+    std::function<void(TdmTable&)> shower_;
+};
+
+} // namespace tesmira

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/QueryResult.h"
+#include "tables/RowSet.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tesmira {
+
+// One aggregate statement of a table line and where its amount goes.
+struct LineStep {
+    QString sql;           // the complete statement; empty when the line has no such step
+    QString column;        // result column holding the amount
+    QString target;        // row field the rounded amount fills
+    bool subtract = false; // on a row already there: subtract instead of replacing
+};
+
+// The part of a row key that a line compares: a row field against a result column, or
+// against a value fixed for the whole line.
+struct KeyField {
+    QString field;
+    QString column;                // result column read as text (null reads as empty text)
+    std::optional<QString> fixed;  // used instead of the column when set
+};
+
+// What one table's line builder does differently from the others; the merging itself is
+// shared. Every table line is a few aggregate queries merged by key into the row set.
+struct LineFamily {
+    QStringList valueFields; // set to 0 on an appended row, apart from the step's own field
+    std::vector<KeyField> key;        // QUADRO is always part of the key
+    // Fills QUADRO, SEQ and the descriptive fields of an appended row from result record `rec`.
+    std::function<void(RowSet&, int row, const QueryResult&, int rec)> describe;
+    // Table-specific fields of an appended row, after its values are set (step index given).
+    std::function<void(RowSet&, int row, const QueryResult&, int rec, int step)> appended;
+    // Table-specific fields of a row that a step found, after its value is set.
+    std::function<void(RowSet&, int row, const QueryResult&, int rec, int step)> merged;
+};
+
+// Runs the steps of one line: the first step appends a row per record; each later step
+// merges its amount into the row with the same key, appending one when there is none.
+// Every amount is divided by `divisor` and rounded to two decimals. A step whose statement is
+// empty is skipped.
+void addLineRows(RowSet& rows, const LineFamily& family, int quadro, const std::vector<LineStep>& steps, int divisor);
+
+// Writes a formula line: the three value fields of the first row whose `keyField` equals
+// `target` get the terms' totals ("4+", "3+10+20+"). Terms select every row with that line
+// number. "+", "-", "*" combine; "/" divides, or zeroes all three totals when the divisor's
+// first field sums to 0.
+void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString& formula,
+                const QStringList& valueFields);
+
+// Ledger amount of one result field in the engine's unit, rounded to two decimals.
+double ledgerAmount(const QueryResult& r, int rec, const QString& column, int divisor);
+
+} // namespace tesmira

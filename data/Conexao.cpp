@@ -24,7 +24,10 @@ bool openConnection(const QString& connectionName, const ConnectionParams& p, QS
     db.setDatabaseName(p.database);
     db.setUserName(p.user);
     db.setPassword(p.password);
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=%1;ISC_DPB_SQL_ROLE_NAME=%2").arg(p.charset, p.role));
+    QString options = QStringLiteral("ISC_DPB_LC_CTYPE=") + p.charset;
+    if (!p.role.isEmpty())
+        options += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + p.role;
+    db.setConnectOptions(options);
     if (db.open())
         return true;
     if (error)

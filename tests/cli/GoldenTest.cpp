@@ -1,0 +1,71 @@
+#include "support/LedgerFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Whole tables computed by the tool on the demo ledger (fixed seed, Brazilian locale) against
+// reviewed reference files. After a reviewed change, rewrite the references with
+//   TESMIRA_UPDATE_GOLDEN=1 tests/tesmira_tests --gtest_filter='Golden*'
+namespace tesmira {
+namespace {
+
+using testing::runTool;
+using testing::ToolRun;
+
+struct GoldenCase {
+    const char* name;
+    QStringList args; // after "table"
+    const char* reference;
+};
+
+class GoldenTest : public ::testing::TestWithParam<GoldenCase> {
+protected:
+    static void SetUpTestSuite() {
+        home_ = new QTemporaryDir;
+        const ToolRun run = runTool({QStringLiteral("demo"), home_->path(), QStringLiteral("--seed"), QStringLiteral("7"),
+                                     QStringLiteral("--lines"), QStringLiteral("20000")});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    }
+    static void TearDownTestSuite() {
+        delete home_;
+        home_ = nullptr;
+    }
+    static QTemporaryDir* home_;
+};
+
+QTemporaryDir* GoldenTest::home_ = nullptr;
+
+TEST_P(GoldenTest, MatchesTheReviewedReference) {
+    const GoldenCase& c = GetParam();
+    const ToolRun run = runTool(QStringList{QStringLiteral("--home"), home_->path(), QStringLiteral("table")} + c.args,
+                                {QStringLiteral("LC_ALL=pt_BR.UTF-8")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString path = QStringLiteral(TESMIRA_SOURCE_DIR "/tests/golden/") + QLatin1String(c.reference);
+    if (qEnvironmentVariableIsSet("TESMIRA_UPDATE_GOLDEN")) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(run.out);
+        GTEST_SKIP() << "reference rewritten: " << path.toStdString();
+    }
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly)) << "missing reference " << path.toStdString();
+    const QByteArray expected = in.readAll();
+    // Line by line, so that a failure names the first row that differs.
+    const QList<QByteArray> want = expected.split('\n');
+    const QList<QByteArray> got = run.out.split('\n');
+    for (qsizetype i = 0; i < std::min(want.size(), got.size()); ++i)
+        ASSERT_EQ(got[i].toStdString(), want[i].toStdString()) << "line " << i + 1;
+    EXPECT_EQ(got.size(), want.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, GoldenTest,
+    ::testing::Values(GoldenCase{"Table1Q1", {"1", "--quarter", "1"}, "table1-q1.json"},
+                      GoldenCase{"Table1Q4Thousands", {"1", "--quarter", "4", "--unit", "1000"}, "table1-q4-1000.json"},
+                      GoldenCase{"Table1FreePeriod", {"1", "--from", "15/02/2020", "--to", "10/05/2020"},
+                                 "table1-period.json"}),
+    [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace tesmira

@@ -1,0 +1,113 @@
+#include "reports/PrintFlow.h"
+#include "reports/TdmQuadro1.h"
+#include "reports/WaitScreen.h"
+#include "support/LedgerFixture.h"
+#include "tables/TEnsinoQ1.h"
+
+#include <gtest/gtest.h>
+
+namespace tesmira {
+namespace {
+
+using testing::LedgerFixture;
+
+struct QuarterCase {
+    int quarter;
+    QDate first, last;
+};
+
+TEST(PrintFlowTest, QuarterDatesCoverWholeMonths) {
+    for (const QuarterCase& c : {QuarterCase{1, {2020, 1, 1}, {2020, 3, 31}}, QuarterCase{2, {2020, 4, 1}, {2020, 6, 30}},
+                                 QuarterCase{3, {2020, 7, 1}, {2020, 9, 30}}, QuarterCase{4, {2020, 10, 1}, {2020, 12, 31}}}) {
+        const auto [first, last] = quarterDates(c.quarter, 2020);
+        EXPECT_EQ(first, c.first) << c.quarter;
+        EXPECT_EQ(last, c.last) << c.quarter;
+    }
+    EXPECT_FALSE(quarterDates(5, 2020).first.isValid());
+}
+
+TEST(PrintFlowTest, PeriodTextHasTwoBlanksAroundAte) {
+    EXPECT_EQ(periodText(QStringLiteral("01/01/2020"), QStringLiteral("31/03/2020")),
+              QStringLiteral("Período: 01/01/2020  até  31/03/2020"));
+}
+
+class RecordingWait : public WaitScreen {
+public:
+    void show(const QString&) override { ++shown; }
+    void hide() override { ++hidden; }
+    int shown = 0;
+    int hidden = 0;
+};
+
+struct CheckCase {
+    const char* name;
+    QDate end;
+    bool accepted;
+};
+
+class LastJournalDateTest : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(LastJournalDateTest, ComparesOnlyTheMonths) {
+    const CheckCase& c = GetParam();
+    LedgerFixture ledger;
+    ledger.post(QDate(2020, 6, 10), QStringLiteral("621200000"), 0, 1.0, QStringLiteral("11130311"));
+    TdmQuadro1 module;
+    RecordingWait wait;
+    module.setWaitScreen(&wait);
+    int shownReports = 0;
+    module.setReportShower([&](TdmTable&) { ++shownReports; });
+    TEnsinoQ1::bounds.DataFim = QStringLiteral("'unchanged'");
+    const bool printed = module.imprime(QStringLiteral("a"), QStringLiteral("b"), QDate(2020, 1, 1), c.end);
+    EXPECT_EQ(printed, c.accepted);
+    EXPECT_EQ(shownReports, c.accepted ? 1 : 0);
+    EXPECT_EQ(wait.shown, wait.hidden) << "the wait screen is freed in every case";
+    if (c.accepted) {
+        EXPECT_TRUE(module.MsgErro().isEmpty());
+        EXPECT_EQ(module.periodo, QStringLiteral("Período: a  até  b"));
+    } else {
+        EXPECT_EQ(module.MsgErro(), QString::fromUtf8(kPeriodRefused));
+        EXPECT_EQ(module.ComponenteFocus(), QStringLiteral("evDataFim"));
+        EXPECT_EQ(TEnsinoQ1::bounds.DataFim, QStringLiteral("'unchanged'")) << "a refusal changes no bound";
+        EXPECT_EQ(module.cdsQ1.rowCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LastJournalDateTest,
+                         ::testing::Values(CheckCase{"SameMonthEnd", {2020, 6, 30}, true},
+                                           CheckCase{"SameMonthStart", {2020, 6, 1}, true},
+                                           CheckCase{"NextMonth", {2020, 7, 1}, false},
+                                           CheckCase{"EarlierYearSameMonth", {2019, 6, 30}, true},
+                                           CheckCase{"LaterYearSameMonth", {2021, 6, 30}, true},
+                                           CheckCase{"LaterYearLaterMonth", {2019, 12, 31}, false},
+                                           CheckCase{"January", {2020, 1, 31}, true}),
+                         [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+TEST(PrintFlowTest, EmptyJournalRefusesEveryPeriod) {
+    LedgerFixture ledger;
+    TdmQuadro1 module;
+    EXPECT_FALSE(module.imprime(QString(), QString(), QDate(2020, 1, 1), QDate(2020, 1, 31)));
+    EXPECT_EQ(module.ComponenteFocus(), QStringLiteral("evDataFim"));
+}
+
+TEST(PrintFlowTest, TableOnePrintNormalisesRevenueCodesAndClearsOldMessages) {
+    LedgerFixture ledger;
+    // The digits-only code is what the engines join on: "1718.01.00.00" → "1718010000",
+    // which is the journal's "171801" followed by four zeros.
+    ledger.revenueName(QStringLiteral("1718.01.00.00"), QStringLiteral("Cota-Parte do FPM"));
+    ledger.post(QDate(2020, 2, 1), QStringLiteral("621200000"), 0, 5.0, QStringLiteral("171801"));
+    TdmQuadro1 module;
+    EXPECT_FALSE(module.imprime(QString(), QString(), QDate(2020, 1, 1), QDate(2020, 3, 31)));
+    EXPECT_TRUE(module.imprime(QString(), QString(), QDate(2020, 1, 1), QDate(2020, 2, 29)));
+    EXPECT_TRUE(module.MsgErro().isEmpty());
+    EXPECT_TRUE(module.ComponenteFocus().isEmpty());
+    const QueryResult r = ledger.dm().select(QStringLiteral("SELECT CODRENUMERO FROM RECTAB"));
+    EXPECT_EQ(r.text(0, QStringLiteral("CODRENUMERO")), QStringLiteral("1718010000"));
+    const std::optional<int> row = module.cdsQ1.locate({QStringLiteral("RECEITA")}, {Value(QStringLiteral("171801"))});
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(module.cdsQ1.asString(*row, QStringLiteral("TITULO")),
+              QString(11, QLatin1Char(' ')) + QStringLiteral("171801 - Cota-Parte do FPM"));
+    EXPECT_EQ(module.cdsQ1.asInteger(*row, QStringLiteral("SEQ")), 32);
+}
+
+} // namespace
+} // namespace tesmira

@@ -1,6 +1,9 @@
 #include "reports/TableModules.h"
 
 #include "reports/TdmQuadro1.h"
+#include "reports/TdmQuadro2.h"
+#include "reports/TdmQuadro3.h"
+#include "reports/TdmQuadro4.h"
 
 #include <functional>
 #include <map>
@@ -11,6 +14,9 @@ namespace {
 const std::map<QString, std::function<std::unique_ptr<TdmTable>()>>& factories() {
     static const std::map<QString, std::function<std::unique_ptr<TdmTable>()>> f = {
         {QStringLiteral("1"), [] { return std::make_unique<TdmQuadro1>(); }},
+        {QStringLiteral("2"), [] { return std::make_unique<TdmQuadro2>(); }},
+        {QStringLiteral("3"), [] { return std::make_unique<TdmQuadro3>(); }},
+        {QStringLiteral("4"), [] { return std::make_unique<TdmQuadro4>(); }},
     };
     return f;
 }

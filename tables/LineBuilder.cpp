@@ -3,6 +3,9 @@
 #include "data/Tdm.h"
 #include "tables/Arredonda.h"
 
+#include <QHash>
+#include <QList>
+
 namespace tesmira {
 
 double ledgerAmount(const QueryResult& r, int rec, const QString& column, int divisor) {
@@ -11,52 +14,99 @@ double ledgerAmount(const QueryResult& r, int rec, const QString& column, int di
 
 namespace {
 
-std::optional<int> findRow(const RowSet& rows, const LineFamily& family, int quadro, const QueryResult& r, int rec) {
-    QStringList fields{QStringLiteral("QUADRO")};
-    std::vector<Value> values{Value(qint32(quadro))};
-    for (const KeyField& k : family.key) {
-        fields << k.field;
-        values.emplace_back(k.fixed ? *k.fixed : r.text(rec, k.column));
+// The rows of the set by key, so that a step finds its row without a scan per record. Keys are
+// compared as `locate` compares them: as text, after conversion to the field's type.
+class KeyIndex {
+  public:
+    KeyIndex(const RowSet& rows, const LineFamily& family, int quadro) : rows_(rows), quadro_(quadro) {
+        fields_ << QStringLiteral("QUADRO");
+        for (const KeyField& k : family.key)
+            fields_ << k.field;
+        std::vector<FieldDef> defs;
+        for (const QString& f : fields_) {
+            columns_.push_back(rows.field(f));
+            defs.push_back(rows.fieldDef(columns_.back()));
+        }
+        probe_ = RowSet(std::move(defs));
+        probe_.append();
+        for (int row = 0; row < rows.rowCount(); ++row)
+            add(row);
     }
-    return rows.locate(fields, values);
-}
+
+    void add(int row) {
+        QString key;
+        for (int c : columns_)
+            key += valueText(rows_.get(row, c)) + kSeparator;
+        rowsByKey_[key].push_back(row);
+    }
+
+    std::optional<int> find(const LineFamily& family, const QueryResult& r, int rec) {
+        std::vector<Value> values{Value(qint32(quadro_))};
+        for (const KeyField& k : family.key)
+            values.emplace_back(k.fixed ? *k.fixed : r.text(rec, k.column));
+        if (rows_.filtered()) // visibility depends on the values: nothing to gain from the index
+            return rows_.locate(fields_, values);
+        QString key;
+        for (size_t i = 0; i < values.size(); ++i) {
+            const auto* text = std::get_if<QString>(&values[i]);
+            const bool emptyNumber =
+                text && text->isEmpty() && probe_.fieldDef(int(i)).type != FieldType::Text;
+            probe_.set(0, int(i), emptyNumber ? Value() : values[i]);
+            key += valueText(probe_.get(0, int(i))) + kSeparator;
+        }
+        const auto it = rowsByKey_.constFind(key);
+        if (it == rowsByKey_.cend()) return std::nullopt;
+        if (it->size() == 1 || rows_.indexFieldNames().isEmpty()) return it->front();
+        // Rows sharing a key in an ordered set (a set generated again): the first in that order.
+        for (int row : rows_.visibleRows())
+            if (it->contains(row)) return row;
+        return std::nullopt;
+    }
+
+  private:
+    static constexpr QChar kSeparator{0x1F};
+    const RowSet& rows_;
+    int quadro_;
+    QStringList fields_;
+    std::vector<int> columns_;
+    RowSet probe_;
+    QHash<QString, QList<int>> rowsByKey_;
+};
 
 int appendRow(RowSet& rows, const LineFamily& family, const QueryResult& r, int rec, const LineStep& step,
               double amount) {
     const int row = rows.append();
     family.describe(rows, row, r, rec);
-    for (const QString& f : family.valueFields)
-        if (f.compare(step.target, Qt::CaseInsensitive) != 0)
-            rows.set(row, f, 0.0);
+    for (const QString& f : step.zeroed ? *step.zeroed : family.valueFields)
+        if (f.compare(step.target, Qt::CaseInsensitive) != 0) rows.set(row, f, 0.0);
     rows.set(row, step.target, amount);
     return row;
 }
 
 } // namespace
 
-void addLineRows(RowSet& rows, const LineFamily& family, int quadro, const std::vector<LineStep>& steps, int divisor) {
-    if (steps.empty() || steps.front().sql.isEmpty())
-        return;
+void addLineRows(RowSet& rows, const LineFamily& family, int quadro, const std::vector<LineStep>& steps,
+                 int divisor) {
+    if (steps.empty() || steps.front().sql.isEmpty()) return;
+    KeyIndex index(rows, family, quadro);
     for (size_t s = 0; s < steps.size(); ++s) {
         const LineStep& step = steps[s];
-        if (step.sql.isEmpty())
-            continue;
+        if (step.sql.isEmpty()) continue;
         const QueryResult r = dm->select(step.sql);
         for (int rec = 0; rec < r.size(); ++rec) {
             const double amount = ledgerAmount(r, rec, step.column, divisor);
-            const std::optional<int> found = s == 0 ? std::nullopt : findRow(rows, family, quadro, r, rec);
+            const std::optional<int> found = s == 0 ? std::nullopt : index.find(family, r, rec);
             if (!found) {
                 const int row = appendRow(rows, family, r, rec, step, amount);
-                if (family.appended)
-                    family.appended(rows, row, r, rec, int(s));
+                if (family.appended) family.appended(rows, row, r, rec, int(s));
+                index.add(row);
                 continue;
             }
             if (step.subtract)
                 rows.set(*found, step.target, rows.asFloat(*found, step.target) - amount);
             else
                 rows.set(*found, step.target, amount);
-            if (family.merged)
-                family.merged(rows, *found, r, rec, int(s));
+            if (family.merged) family.merged(rows, *found, r, rec, int(s));
         }
     }
 }
@@ -66,7 +116,8 @@ void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString
     std::vector<double> totals(size_t(valueFields.size()), 0.0);
     QString term;
     for (const QChar c : formula) {
-        if (c != QLatin1Char('+') && c != QLatin1Char('-') && c != QLatin1Char('*') && c != QLatin1Char('/')) {
+        if (c != QLatin1Char('+') && c != QLatin1Char('-') && c != QLatin1Char('*') &&
+            c != QLatin1Char('/')) {
             term += c;
             continue;
         }
@@ -77,10 +128,17 @@ void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString
             sums.push_back(rows.sum(f));
         for (size_t i = 0; i < totals.size(); ++i) {
             switch (c.unicode()) {
-            case '+': totals[i] += sums[i]; break;
-            case '-': totals[i] -= sums[i]; break;
-            case '*': totals[i] *= sums[i]; break;
-            default: break;
+            case '+':
+                totals[i] += sums[i];
+                break;
+            case '-':
+                totals[i] -= sums[i];
+                break;
+            case '*':
+                totals[i] *= sums[i];
+                break;
+            default:
+                break;
             }
         }
         if (c == QLatin1Char('/')) {
@@ -88,7 +146,8 @@ void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString
                 std::fill(totals.begin(), totals.end(), 0.0);
             else
                 for (size_t i = 0; i < totals.size(); ++i)
-                    totals[i] = sums[i] == 0.0 ? 0.0 : totals[i] / sums[i]; // no formula divides; never infinity
+                    totals[i] =
+                        sums[i] == 0.0 ? 0.0 : totals[i] / sums[i]; // no formula divides; never infinity
         }
         term.clear();
     }

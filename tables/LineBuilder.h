@@ -17,21 +17,24 @@ struct LineStep {
     QString column;        // result column holding the amount
     QString target;        // row field the rounded amount fills
     bool subtract = false; // on a row already there: subtract instead of replacing
+    // Value fields set to 0 on a row this step appends, when they differ from the family's
+    // (a field left out stays null until a later step fills it).
+    std::optional<QStringList> zeroed = std::nullopt;
 };
 
 // The part of a row key that a line compares: a row field against a result column, or
 // against a value fixed for the whole line.
 struct KeyField {
     QString field;
-    QString column;                // result column read as text (null reads as empty text)
-    std::optional<QString> fixed;  // used instead of the column when set
+    QString column;               // result column read as text (null reads as empty text)
+    std::optional<QString> fixed; // used instead of the column when set
 };
 
 // What one table's line builder does differently from the others; the merging itself is
 // shared. Every table line is a few aggregate queries merged by key into the row set.
 struct LineFamily {
-    QStringList valueFields; // set to 0 on an appended row, apart from the step's own field
-    std::vector<KeyField> key;        // QUADRO is always part of the key
+    QStringList valueFields;   // set to 0 on an appended row, apart from the step's own field
+    std::vector<KeyField> key; // QUADRO is always part of the key
     // Fills QUADRO, SEQ and the descriptive fields of an appended row from result record `rec`.
     std::function<void(RowSet&, int row, const QueryResult&, int rec)> describe;
     // Table-specific fields of an appended row, after its values are set (step index given).
@@ -41,10 +44,12 @@ struct LineFamily {
 };
 
 // Runs the steps of one line: the first step appends a row per record; each later step
-// merges its amount into the row with the same key, appending one when there is none.
+// merges its amount into the row with the same key (the first such row, as `locate` finds
+// it), appending one when there is none.
 // Every amount is divided by `divisor` and rounded to two decimals. A step whose statement is
 // empty is skipped.
-void addLineRows(RowSet& rows, const LineFamily& family, int quadro, const std::vector<LineStep>& steps, int divisor);
+void addLineRows(RowSet& rows, const LineFamily& family, int quadro, const std::vector<LineStep>& steps,
+                 int divisor);
 
 // Writes a formula line: the three value fields of the first row whose `keyField` equals
 // `target` get the terms' totals ("4+", "3+10+20+"). Terms select every row with that line

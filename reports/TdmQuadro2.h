@@ -1,0 +1,19 @@
+#pragma once
+
+#include "reports/TdmTable.h"
+
+namespace tesmira {
+
+class TdmQuadro2 : public TdmTable {
+  public:
+    RowSet cdsQ2;
+
+    QString table() const override { return QStringLiteral("2"); }
+    std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q2"), &cdsQ2}}; }
+
+  protected:
+    PeriodBounds& engineBounds() override;
+    void generate() override;
+};
+
+} // namespace tesmira

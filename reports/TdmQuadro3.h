@@ -1,0 +1,19 @@
+#pragma once
+
+#include "reports/TdmTable.h"
+
+namespace tesmira {
+
+class TdmQuadro3 : public TdmTable {
+  public:
+    RowSet cdsQ3;
+
+    QString table() const override { return QStringLiteral("3"); }
+    std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q3"), &cdsQ3}}; }
+
+  protected:
+    PeriodBounds& engineBounds() override;
+    void generate() override;
+};
+
+} // namespace tesmira

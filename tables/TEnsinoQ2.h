@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tables/PeriodBounds.h"
+#include "tables/RowSet.h"
+
+#include <QString>
+
+namespace tesmira {
+
+// Table 2: revenues earmarked for education, by source, application and revenue code.
+class TEnsinoQ2 {
+  public:
+    static PeriodBounds bounds;
+
+    // `forecastSetting` ("O" or "C") is passed by every caller; the rows do not depend on it.
+    static void GeraQuadro(RowSet& rows, const QString& forecastSetting);
+
+    // One line: a heading when `initialForecast` is empty, else the rows of every source,
+    // application, revenue code and category the four filters return. Each filter is a
+    // complete WHERE clause.
+    static void AdicionaLinha(int quadro, int seq, const QString& title, const QString& initialForecast,
+                              const QString& updatedForecast, const QString& realised,
+                              const QString& deduction, RowSet& rows);
+
+    TEnsinoQ2() = delete;
+};
+
+} // namespace tesmira

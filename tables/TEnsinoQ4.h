@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tables/PeriodBounds.h"
+#include "tables/RowSet.h"
+
+#include <QString>
+
+namespace tesmira {
+
+// Table 4: financial movement of education: cash, bank and investment accounts (group 1) and
+// the availability-of-resources control accounts (group 2).
+class TEnsinoQ4 {
+  public:
+    static PeriodBounds bounds;
+
+    static void GeraQuadro(RowSet& rows);
+
+    // One line: opening balances from `opening`, entries and exits from `movement` (complete
+    // WHERE clauses), then the current balance and its side for every row built so far.
+    static void AdicionaLinha(int quadro, int seq, const QString& grupo, const QString& titulo,
+                              const QString& opening, const QString& movement, RowSet& rows);
+
+    TEnsinoQ4() = delete;
+};
+
+} // namespace tesmira

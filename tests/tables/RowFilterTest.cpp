@@ -346,7 +346,7 @@ TEST_P(RowFilterSelects, ExactlyTheseRows) {
     EXPECT_EQ(selected, c.rows) << c.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RowFilterSelects, testing::ValuesIn(filterCases()),
+INSTANTIATE_TEST_SUITE_P(RowFilter, RowFilterSelects, testing::ValuesIn(filterCases()),
                          [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
 
 struct ErrorCase {
@@ -373,7 +373,7 @@ TEST_P(RowFilterRejects, WithAMessageThatShowsWhere) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RowFilterRejects,
+    RowFilter, RowFilterRejects,
     testing::Values(
         ErrorCase{"UnknownField", "XYZ = 1", "Campo 'XYZ' não encontrado no filtro \"XYZ = 1\" (posição 1)."},
         ErrorCase{

@@ -61,10 +61,17 @@ TEST_P(GoldenTest, MatchesTheReviewedReference) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, GoldenTest,
-    ::testing::Values(GoldenCase{"Table1Q1", {"1", "--quarter", "1"}, "table1-q1.json"},
-                      GoldenCase{"Table1Q4Thousands", {"1", "--quarter", "4", "--unit", "1000"}, "table1-q4-1000.json"},
-                      GoldenCase{"Table1FreePeriod", {"1", "--from", "15/02/2020", "--to", "10/05/2020"},
-                                 "table1-period.json"}),
+    ::testing::Values(
+        GoldenCase{"Table1Q1", {"1", "--quarter", "1"}, "table1-q1.json"},
+        GoldenCase{"Table1Q4Thousands", {"1", "--quarter", "4", "--unit", "1000"}, "table1-q4-1000.json"},
+        GoldenCase{
+            "Table1FreePeriod", {"1", "--from", "15/02/2020", "--to", "10/05/2020"}, "table1-period.json"},
+        GoldenCase{"Table2Q2", {"2", "--quarter", "2"}, "table2-q2.json"},
+        GoldenCase{"Table2Q4Thousands", {"2", "--quarter", "4", "--unit", "1000"}, "table2-q4-1000.json"},
+        GoldenCase{"Table3Q2", {"3", "--quarter", "2"}, "table3-q2.json"},
+        GoldenCase{"Table3Q4Thousands", {"3", "--quarter", "4", "--unit", "1000"}, "table3-q4-1000.json"},
+        GoldenCase{"Table4Q1", {"4", "--quarter", "1"}, "table4-q1.json"},
+        GoldenCase{"Table4Q4Thousands", {"4", "--quarter", "4", "--unit", "1000"}, "table4-q4-1000.json"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 } // namespace

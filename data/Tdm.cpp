@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -13,6 +14,7 @@ Tdm* dm = nullptr;
 
 namespace {
 const char* const kConnectionName = "FBConnection";
+const int kFixedText = 452; // the client library's type code of CHAR(n)
 
 QString errorText(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
@@ -50,6 +52,16 @@ Tdm::~Tdm() {
 
 QSqlDatabase Tdm::Conexao() const { return QSqlDatabase::database(connectionName_, false); }
 
+int Tdm::bytesPerChar() {
+    if (bytesPerChar_ == 0) {
+        QSqlQuery q(Conexao());
+        if (!q.exec(QStringLiteral("SELECT CAST('' AS CHAR(1)) FROM RDB$DATABASE")))
+            throw DbError(errorText(q.lastError()));
+        bytesPerChar_ = std::max(1, q.record().field(0).length());
+    }
+    return bytesPerChar_;
+}
+
 QueryResult Tdm::select(const QString& sql, const QVariantList& params) {
     QSqlQuery q(Conexao());
     q.setForwardOnly(true);
@@ -63,14 +75,29 @@ QueryResult Tdm::select(const QString& sql, const QVariantList& params) {
         throw DbError(errorText(q.lastError()));
     const QSqlRecord rec = q.record();
     QStringList columns;
-    for (int i = 0; i < rec.count(); ++i)
+    // A fixed-length text comes padded to its length in bytes of the connection's character
+    // set; the ledger's value is padded to its length in characters.
+    std::vector<int> charWidth(size_t(rec.count()), -1);
+    for (int i = 0; i < rec.count(); ++i) {
         columns << rec.fieldName(i);
+        if ((rec.field(i).typeID() & ~1) == kFixedText)
+            charWidth[size_t(i)] = rec.field(i).length() / bytesPerChar();
+    }
     std::vector<std::vector<QVariant>> rows;
     while (q.next()) {
         std::vector<QVariant> row;
         row.reserve(size_t(rec.count()));
-        for (int i = 0; i < rec.count(); ++i)
-            row.push_back(q.value(i));
+        for (int i = 0; i < rec.count(); ++i) {
+            QVariant v = q.value(i);
+            const int width = charWidth[size_t(i)];
+            if (width >= 0 && !v.isNull()) {
+                QString text = v.toString();
+                while (text.size() > width && text.endsWith(QLatin1Char(' ')))
+                    text.chop(1);
+                v = text;
+            }
+            row.push_back(std::move(v));
+        }
         rows.push_back(std::move(row));
     }
     if (q.lastError().isValid())

@@ -64,8 +64,11 @@ public:
     qint64 statementCount() const { return statements_; }
 
 private:
+    int bytesPerChar();
+
     InstallSettings settings_;
     QString connectionName_;
+    int bytesPerChar_ = 0;
     qint64 statements_ = 0;
 };
 

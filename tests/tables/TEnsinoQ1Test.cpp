@@ -157,7 +157,10 @@ TEST_F(TEnsinoQ1Test, TotalsCascadeAndLineFiftyIsTwoPlusThirty) {
     EXPECT_EQ(std::get<2>(heading(2)), 60.06);
     EXPECT_EQ(std::get<2>(heading(30)), 90.09);
     EXPECT_EQ(std::get<2>(heading(50)), 150.15);
-    EXPECT_TRUE(line(11).size() == 2u) << "heading and the exact code 11130313 only";
+    const std::vector<Row> l11 = line(11);
+    ASSERT_EQ(l11.size(), 1u) << "the exact list takes 11130313, not 1113031301";
+    EXPECT_EQ(l11[0].receita, QStringLiteral("11130313"));
+    EXPECT_EQ(std::get<2>(heading(10)), 20.02);
 }
 
 TEST_F(TEnsinoQ1Test, ThousandsUnitRoundsHalfAwayFromZero) {

@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Table3Q2", {"3", "--quarter", "2"}, "table3-q2.json"},
         GoldenCase{"Table3Q4Thousands", {"3", "--quarter", "4", "--unit", "1000"}, "table3-q4-1000.json"},
         GoldenCase{"Table4Q1", {"4", "--quarter", "1"}, "table4-q1.json"},
-        GoldenCase{"Table4Q4Thousands", {"4", "--quarter", "4", "--unit", "1000"}, "table4-q4-1000.json"}),
+        GoldenCase{"Table4Q4Thousands", {"4", "--quarter", "4", "--unit", "1000"}, "table4-q4-1000.json"},
+        GoldenCase{"Table8Q1", {"8", "--quarter", "1"}, "table8-q1.json"},
+        GoldenCase{"Table8Q4Thousands", {"8", "--quarter", "4", "--unit", "1000"}, "table8-q4-1000.json"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 } // namespace

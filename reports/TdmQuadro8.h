@@ -1,0 +1,19 @@
+#pragma once
+
+#include "reports/TdmTable.h"
+
+namespace tesmira {
+
+class TdmQuadro8 : public TdmTable {
+  public:
+    RowSet cdsQ8;
+
+    QString table() const override { return QStringLiteral("8"); }
+    std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q8"), &cdsQ8}}; }
+
+  protected:
+    PeriodBounds& engineBounds() override;
+    void generate() override;
+};
+
+} // namespace tesmira

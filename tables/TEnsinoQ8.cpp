@@ -1,0 +1,77 @@
+#include "tables/TEnsinoQ8.h"
+
+#include "data/Tdm.h"
+#include "tables/Arredonda.h"
+#include "tables/Layouts.h"
+#include "tables/NumberFormat.h"
+#include "tables/TEnsinoQ1.h"
+
+namespace tesmira {
+
+PeriodBounds TEnsinoQ8::bounds;
+
+namespace {
+
+const QString kAmount = QStringLiteral("#,##0.00");
+const QString kPercent = QStringLiteral("0.00 %");
+
+void addRow(RowSet& rows, int seq, const QString& titulo, const QString& valor) {
+    const int row = rows.append();
+    rows.set(row, QStringLiteral("QUADRO"), qint32(0));
+    rows.set(row, QStringLiteral("SEQ"), qint32(seq));
+    rows.set(row, QStringLiteral("TITULO"), titulo);
+    rows.set(row, QStringLiteral("VALOR"), valor);
+}
+
+// Table 1's "TOTAL DE RECEITAS", already in the chosen unit.
+double revenueTotal() {
+    TEnsinoQ1::bounds = TEnsinoQ8::bounds;
+    RowSet q1;
+    TEnsinoQ1::GeraQuadro(q1);
+    q1.setFilter(QStringLiteral(" (SEQ = 0050) "));
+    q1.setFiltered(true);
+    const std::vector<int> visible = q1.visibleRows();
+    return visible.empty() ? 0.0 : q1.asFloat(visible.front(), QStringLiteral("ACUMULADO"));
+}
+
+// Debits of the year's movement in the bank accounts whose application group (the account's
+// first, else the posting's) begins with 2.
+double transfers() {
+    const QueryResult r = dm->select(
+        QStringLiteral(
+            "SELECT     CAST(COALESCE(SUM(P.DEBIT),0) AS NUMERIC(14,2)) AS \"ENTRADAS\" FROM CONDIA_TCE P "
+            "    LEFT JOIN DESCON C       ON C.CONTA     = P.CONTA "
+            "    LEFT JOIN FONGRUPO F     ON F.FONGRUPO  = P.FONGRUPO "
+            "    LEFT JOIN VINCODIGO V    ON V.VINGRUPO  = COALESCE(C.VINGRUPO, P.VINGRUPO,'000') "
+            "AND V.VINCODIGO = COALESCE(C.VINCODIGO, P.VINCODIGO,'000') "
+            "    LEFT JOIN TABEMPRESA E   ON E.EMPRESA   = P.UG "
+            "WHERE ((P.BALCO LIKE '111110200') OR (P.BALCO LIKE '1111106%') OR (P.BALCO LIKE "
+            "'111111900') OR (P.BALCO LIKE '111113000'))  AND (P.IE > 3 AND P.IE < 33) AND "
+            "(P.DATAE <= ") +
+        TEnsinoQ8::bounds.DataFim +
+        QStringLiteral(") "
+                       " AND (COALESCE(C.VINGRUPO, P.VINGRUPO) LIKE '2%') "));
+    return r.isEmpty() ? 0.0 : r.number(0, QStringLiteral("ENTRADAS")) / TEnsinoQ8::bounds.Divisor;
+}
+
+} // namespace
+
+void TEnsinoQ8::GeraQuadro(RowSet& rows) {
+    prepareRowSet(rows, Layout::Q8);
+    const double revenue = revenueTotal();
+    addRow(rows, 1, QStringLiteral("Valor da Receita Arrecadada"),
+           FormatFloat(kAmount, Arredonda(2, revenue)));
+    const double entered = transfers();
+    addRow(rows, 2, QStringLiteral("VALOR DOS REPASSES"), FormatFloat(kAmount, Arredonda(2, entered)));
+
+    const bool computable = entered != 0 && revenue != 0;
+    const double percent = computable ? Arredonda(2, entered / revenue * 100) : 0.0;
+    addRow(rows, 3, QStringLiteral("PERCENTUAL DE REPASSE"), FormatFloat(kPercent, percent));
+    addRow(rows, 3,
+           computable && percent >= 25 ? QStringLiteral("REPASSE ATENDEU O INDICE DE 25%")
+                                       : QString::fromUtf8("REPASSE NÃO ATENDEU O INDICE DE 25%"),
+           QString());
+    finishRowSet(rows, Layout::Q8);
+}
+
+} // namespace tesmira

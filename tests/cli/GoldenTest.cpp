@@ -73,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Table4Q1", {"4", "--quarter", "1"}, "table4-q1.json"},
         GoldenCase{"Table4Q4Thousands", {"4", "--quarter", "4", "--unit", "1000"}, "table4-q4-1000.json"},
         GoldenCase{"Table8Q1", {"8", "--quarter", "1"}, "table8-q1.json"},
-        GoldenCase{"Table8Q4Thousands", {"8", "--quarter", "4", "--unit", "1000"}, "table8-q4-1000.json"}),
+        GoldenCase{"Table8Q4Thousands", {"8", "--quarter", "4", "--unit", "1000"}, "table8-q4-1000.json"},
+        GoldenCase{"Table7Q1", {"7", "--quarter", "1"}, "table7-q1.json"},
+        GoldenCase{"Table7Q4Thousands", {"7", "--quarter", "4", "--unit", "1000"}, "table7-q4-1000.json"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 } // namespace

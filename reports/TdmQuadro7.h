@@ -1,0 +1,21 @@
+#pragma once
+
+#include "reports/TdmTable.h"
+
+namespace tesmira {
+
+// Table 7 has no report of its own; this module only computes its rows so that the tool can
+// show them.
+class TdmQuadro7 : public TdmTable {
+  public:
+    RowSet cdsQ7;
+
+    QString table() const override { return QStringLiteral("7"); }
+    std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q7"), &cdsQ7}}; }
+
+  protected:
+    PeriodBounds& engineBounds() override;
+    void generate() override;
+};
+
+} // namespace tesmira

@@ -123,7 +123,6 @@ struct Allocation {
     const Account* bank;
     int count = 0;
     qint64 paid = 0;
-    qint64 appropriation = 0;
 };
 
 struct Entry {
@@ -178,7 +177,6 @@ struct Split {
 struct Stream {
     std::vector<int> window; // working days the events fall on
     int count = 0;
-    int linesPerEvent = 0;
     int index = 0;
     int nextDay = INT_MAX;
     std::function<void(int)> fire;
@@ -323,11 +321,10 @@ class JournalGenerator::Impl {
         return std::max(least, int(std::lround(natural * rhythm_)));
     }
 
-    void addStream(std::vector<int> w, int count, int linesPerEvent, std::function<void(int)> fire) {
+    void addStream(std::vector<int> w, int count, std::function<void(int)> fire) {
         Stream s;
         s.window = std::move(w);
         s.count = s.window.empty() ? 0 : count;
-        s.linesPerEvent = linesPerEvent;
         s.fire = std::move(fire);
         streams_.push_back(std::move(s));
     }
@@ -352,7 +349,7 @@ class JournalGenerator::Impl {
                                         std::function<void(int)> fire) {
             const int count = rhythm(natural);
             periodic += qint64(count) * lines;
-            addStream(window(from, to), count, lines, std::move(fire));
+            addStream(window(from, to), count, std::move(fire));
         };
 
         // Transfers, FUNDEB, yields: natural rhythms.
@@ -441,7 +438,7 @@ class JournalGenerator::Impl {
             const double lines = 0.40 * double(rest) * std::sqrt(r.def->yearly) / taxWeight;
             r.count = std::max(2, int(std::lround(lines / receiptLines)));
             variable += qint64(r.count) * receiptLines;
-            addStream(window(r.def->fromMonth, r.def->toMonth), r.count, receiptLines,
+            addStream(window(r.def->fromMonth, r.def->toMonth), r.count,
                       [this, &r](int) { receipt(r, share(r.def->yearly, r.count, 0.40, 1.60)); });
         }
         for (Allocation& a : allocations_) {
@@ -449,7 +446,7 @@ class JournalGenerator::Impl {
             const double lines = 0.59 * double(rest) * std::sqrt(a.def->yearly) / purchaseWeight;
             a.count = std::max(2, int(std::lround(lines / purchaseLines)));
             variable += qint64(a.count) * purchaseLines;
-            addStream(window(1, 12), a.count, purchaseLines, [this, &a](int i) {
+            addStream(window(1, 12), a.count, [this, &a](int i) {
                 commitment(a, i, share(a.def->yearly, a.count, 0.40, 1.60), false);
             });
         }
@@ -458,7 +455,7 @@ class JournalGenerator::Impl {
         for (const char* code : {"11180111", "11180231", "1728011101"}) {
             Revenue* r = revenueByCode(code);
             variable += qint64(restitutions) * 4;
-            addStream(window(2, 11), restitutions, 4,
+            addStream(window(2, 11), restitutions,
                       [this, r, restitutions](int) { restitution(*r, restitutions); });
         }
         planned_ = fixed + periodic + variable;
@@ -620,14 +617,14 @@ class JournalGenerator::Impl {
 
         // The expense budget: appropriations, then supplements and cuts during the year.
         for (Allocation& a : allocations_) {
-            a.appropriation = initialAppropriation(*a.def);
+            const qint64 appropriation = initialAppropriation(*a.def);
             Entry e{ie::Budget, a.def->ug, QStringLiteral("Dotação inicial - ") + a.name, {}};
             ExpenseTags t;
             t.ficha = a.def->ficha;
             const Classification cls = a.def->appropriationWithoutApplication
                                            ? Classification{a.cls.source, QString(), QString()}
                                            : a.cls;
-            pair(e, acc::AppropriationInitial, acc::CreditAvailable, a.appropriation, cls, {}, &t);
+            pair(e, acc::AppropriationInitial, acc::CreditAvailable, appropriation, cls, {}, &t);
             post(today_, std::move(e));
             const int change = rng_.integer(0, 9);
             if (change > 3) continue;

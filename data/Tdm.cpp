@@ -14,7 +14,11 @@ Tdm* dm = nullptr;
 
 namespace {
 const char* const kConnectionName = "FBConnection";
-const int kFixedText = 452; // the client library's type code of CHAR(n)
+// The client library's type codes (the lowest bit only says whether nulls are allowed).
+const int kFixedText = 452; // CHAR(n)
+const int kShort = 500;
+const int kLong = 496;
+const int kInt64 = 580;
 
 QString errorText(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
@@ -78,10 +82,16 @@ QueryResult Tdm::select(const QString& sql, const QVariantList& params) {
     // A fixed-length text comes padded to its length in bytes of the connection's character
     // set; the ledger's value is padded to its length in characters.
     std::vector<int> charWidth(size_t(rec.count()), -1);
+    // The driver scales exact decimals through a double and prints the noise ("0.35000000000000003",
+    // "2480"): write them back with the column's own number of decimals.
+    std::vector<int> scale(size_t(rec.count()), -1);
     for (int i = 0; i < rec.count(); ++i) {
         columns << rec.fieldName(i);
-        if ((rec.field(i).typeID() & ~1) == kFixedText)
+        const int type = rec.field(i).typeID() & ~1;
+        if (type == kFixedText)
             charWidth[size_t(i)] = rec.field(i).length() / bytesPerChar();
+        else if ((type == kShort || type == kLong || type == kInt64) && rec.field(i).precision() > 0)
+            scale[size_t(i)] = rec.field(i).precision();
     }
     std::vector<std::vector<QVariant>> rows;
     while (q.next()) {
@@ -90,7 +100,12 @@ QueryResult Tdm::select(const QString& sql, const QVariantList& params) {
         for (int i = 0; i < rec.count(); ++i) {
             QVariant v = q.value(i);
             const int width = charWidth[size_t(i)];
-            if (width >= 0 && !v.isNull()) {
+            if (scale[size_t(i)] > 0 && !v.isNull()) {
+                bool ok = false;
+                const double d = v.toString().toDouble(&ok);
+                if (ok)
+                    v = QString::number(d, 'f', scale[size_t(i)]);
+            } else if (width >= 0 && !v.isNull()) {
                 QString text = v.toString();
                 while (text.size() > width && text.endsWith(QLatin1Char(' ')))
                     text.chop(1);

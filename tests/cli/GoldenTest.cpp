@@ -1,7 +1,6 @@
 #include "support/LedgerFixture.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Whole tables computed by the tool on the demo ledger (fixed seed, Brazilian locale) against
@@ -21,24 +20,23 @@ struct GoldenCase {
 
 class GoldenTest : public ::testing::TestWithParam<GoldenCase> {
 protected:
+    // The demo ledger the test run made (a CTest fixture), or one made here when run alone.
     static void SetUpTestSuite() {
-        home_ = new QTemporaryDir;
-        const ToolRun run = runTool({QStringLiteral("demo"), home_->path(), QStringLiteral("--seed"), QStringLiteral("7"),
-                                     QStringLiteral("--lines"), QStringLiteral("20000")});
+        home_ = QStringLiteral(TESMIRA_GOLDEN_DEMO);
+        if (QFile::exists(home_ + QStringLiteral("/KORA.INI")))
+            return;
+        const ToolRun run = runTool({QStringLiteral("demo"), home_, QStringLiteral("--seed"), QStringLiteral("7"),
+                                     QStringLiteral("--lines"), QStringLiteral("20000"), QStringLiteral("--force")});
         ASSERT_EQ(run.status, 0) << run.err.toStdString();
     }
-    static void TearDownTestSuite() {
-        delete home_;
-        home_ = nullptr;
-    }
-    static QTemporaryDir* home_;
+    static QString home_;
 };
 
-QTemporaryDir* GoldenTest::home_ = nullptr;
+QString GoldenTest::home_;
 
 TEST_P(GoldenTest, MatchesTheReviewedReference) {
     const GoldenCase& c = GetParam();
-    const ToolRun run = runTool(QStringList{QStringLiteral("--home"), home_->path(), QStringLiteral("table")} + c.args,
+    const ToolRun run = runTool(QStringList{QStringLiteral("--home"), home_, QStringLiteral("table")} + c.args,
                                 {QStringLiteral("LC_ALL=pt_BR.UTF-8")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     const QString path = QStringLiteral(TESMIRA_SOURCE_DIR "/tests/golden/") + QLatin1String(c.reference);
@@ -72,10 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Table3Q4Thousands", {"3", "--quarter", "4", "--unit", "1000"}, "table3-q4-1000.json"},
         GoldenCase{"Table4Q1", {"4", "--quarter", "1"}, "table4-q1.json"},
         GoldenCase{"Table4Q4Thousands", {"4", "--quarter", "4", "--unit", "1000"}, "table4-q4-1000.json"},
-        GoldenCase{"Table8Q1", {"8", "--quarter", "1"}, "table8-q1.json"},
-        GoldenCase{"Table8Q4Thousands", {"8", "--quarter", "4", "--unit", "1000"}, "table8-q4-1000.json"},
+        GoldenCase{"Table51Q1", {"5.1", "--quarter", "1"}, "table51-q1.json"},
+        GoldenCase{"Table51Q4Thousands", {"5.1", "--quarter", "4", "--unit", "1000"}, "table51-q4-1000.json"},
         GoldenCase{"Table7Q1", {"7", "--quarter", "1"}, "table7-q1.json"},
-        GoldenCase{"Table7Q4Thousands", {"7", "--quarter", "4", "--unit", "1000"}, "table7-q4-1000.json"}),
+        GoldenCase{"Table7Q4Thousands", {"7", "--quarter", "4", "--unit", "1000"}, "table7-q4-1000.json"},
+        GoldenCase{"Table8Q1", {"8", "--quarter", "1"}, "table8-q1.json"},
+        GoldenCase{"Table8Q4Thousands", {"8", "--quarter", "4", "--unit", "1000"}, "table8-q4-1000.json"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 } // namespace

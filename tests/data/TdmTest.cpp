@@ -24,6 +24,24 @@ TEST(TdmTest, TextsAndDecimalsArriveAsStored) {
     EXPECT_THROW(r.column(QStringLiteral("NOPE")), DbError);
 }
 
+struct DecimalCase {
+    const char* sql;
+    const char* text;
+};
+
+TEST(TdmTest, ExactDecimalsKeepTheirScaleWhateverTheirStorage) {
+    LedgerFixture ledger;
+    for (const DecimalCase& c : {DecimalCase{"CAST(0.35 AS NUMERIC(5,2))", "0.35"},   // 32-bit storage
+                                 DecimalCase{"CAST(0.35 AS NUMERIC(15,2))", "0.35"},  // 64-bit storage
+                                 DecimalCase{"CAST(-0.35 AS DECIMAL(3,2))", "-0.35"}, // 16-bit storage
+                                 DecimalCase{"CAST(2480 AS NUMERIC(15,2))", "2480.00"},
+                                 DecimalCase{"CAST(999999999999.99 AS NUMERIC(14,2))", "999999999999.99"},
+                                 DecimalCase{"CAST(0.125 AS NUMERIC(9,3))", "0.125"}}) {
+        const QueryResult r = ledger.dm().select(QStringLiteral("SELECT %1 AS V FROM RDB$DATABASE").arg(QLatin1String(c.sql)));
+        EXPECT_EQ(r.text(0, QStringLiteral("V")), QLatin1String(c.text)) << c.sql;
+    }
+}
+
 TEST(TdmTest, BoundParametersAreValuesNotSql) {
     LedgerFixture ledger;
     const QString hostile = QStringLiteral("x' OR '1'='1");

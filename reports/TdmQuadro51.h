@@ -1,0 +1,25 @@
+#pragma once
+
+#include "reports/TdmTable.h"
+
+namespace tesmira {
+
+class TdmQuadro51 : public TdmTable {
+  public:
+    RowSet cdsQ51A;
+    RowSet cdsQ51B;
+    RowSet cdsQ51C;
+
+    QString table() const override { return QStringLiteral("5.1"); }
+    std::vector<std::pair<QString, RowSet*>> rowSets() override {
+        return {{QStringLiteral("Q51A"), &cdsQ51A},
+                {QStringLiteral("Q51B"), &cdsQ51B},
+                {QStringLiteral("Q51C"), &cdsQ51C}};
+    }
+
+  protected:
+    PeriodBounds& engineBounds() override;
+    void generate() override;
+};
+
+} // namespace tesmira

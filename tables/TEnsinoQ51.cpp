@@ -1,0 +1,216 @@
+#include "tables/TEnsinoQ51.h"
+
+#include "data/Tdm.h"
+#include "tables/Arredonda.h"
+#include "tables/Layouts.h"
+#include "tables/TEnsinoQ2.h"
+#include "tables/TEnsinoQ3.h"
+
+#include <QStringList>
+#include <optional>
+
+namespace tesmira {
+
+PeriodBounds TEnsinoQ51::bounds;
+double TEnsinoQ51::TotalAplicar = 0;
+double TEnsinoQ51::TotalAplicado = 0;
+
+namespace {
+
+const QString kExclusions = QStringLiteral("((NOT CATEC LIKE '_._.71%') AND (NOT CATEC LIKE '_._.73%') AND "
+                                           "(NOT CATEC LIKE '_._.74%') AND ((NOT CATEC "
+                                           "LIKE '_._.91%') OR (CATEC LIKE '3.1.91.13%')))");
+
+const QString D1 = QStringLiteral(" (FONGRUPO = '02' OR FONGRUPO = '05') AND (SUBFUNCAO = '361')");
+const QString E1 =
+    QStringLiteral(" (VINGRUPO = '251*' OR VINGRUPO = '252*' OR VINGRUPO = '250*' OR VINGRUPO = '253*') ");
+const QString D2 =
+    QStringLiteral(
+        " (FONGRUPO = '02' OR FONGRUPO = '05') AND (SUBFUNCAO = '361') AND (CATEC = '3.1.90.11*' OR "
+        "CATEC = '3.1.90.13*' OR CATEC = '3.1.90.96*' OR CATEC = '3.1.90.92*' OR CATEC = '3.1.91.13*' "
+        "OR CATEC = '3.1.90.04*' OR CATEC = '3.1.90.16*') AND ") +
+    kExclusions + QStringLiteral(" ");
+const QString E2 =
+    QStringLiteral(" (FONGRUPO = '02' OR FONGRUPO = '05')  AND (SUBFUNCAO = '361')  AND (VINGRUPO = "
+                   "'251*')  AND (CATEC LIKE '_.1.%')  AND (NOT CATEC LIKE '_._.__.91%')  AND ") +
+    kExclusions + QStringLiteral(" ");
+const QString D3 =
+    QStringLiteral(
+        " (FONGRUPO = '02' OR FONGRUPO = '05') AND (SUBFUNCAO = '361*') AND (NOT CATEC = '3.1.90.11*') "
+        "AND (NOT CATEC = '3.1.90.13*') AND (NOT CATEC = '3.1.90.96*') AND (NOT CATEC = '3.1.90.92*') "
+        "AND (NOT CATEC = '3.1.91.13*') AND (NOT CATEC = '3.1.90.04*') AND (NOT CATEC = '3.1.90.16*')  "
+        "AND ") +
+    kExclusions + QStringLiteral(" ");
+const QString E3 = QStringLiteral(" (VINGRUPO = '252*' OR VINGRUPO = '250*' OR VINGRUPO = '253*') ");
+
+// Categories of the other expenses with retirees and pensioners, each an exact value.
+QString inactiveCategories() {
+    const QStringList list{"3.1.90.05.21", "3.1.90.05.22", "3.1.90.05.23", "3.1.90.05.25", "3.1.90.05.27",
+                           "3.1.90.91.10", "3.1.90.91.16", "3.1.90.91.30", "3.1.90.91.36", "3.1.90.91.47",
+                           "3.1.90.91.54", "3.1.90.91.57", "3.1.90.91.59", "3.1.90.94.13", "3.1.91.13.10",
+                           "3.1.91.13.12", "3.1.91.13.21", "3.1.91.13.23", "3.1.91.92.06", "3.1.91.92.10",
+                           "3.1.91.92.18", "3.1.91.92.22"};
+    QStringList parts;
+    for (const QString& c : list)
+        parts << QStringLiteral("(CATEC = '%1')").arg(c);
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+const QString K10 =
+    QStringLiteral(" (FONGRUPO = '02' OR FONGRUPO = '05')  AND (VINGRUPO = '251*')  AND ((CATEC = "
+                   "'3.1.90.01*') OR (CATEC = '3.1.90.92.31*'))");
+const QString K11 =
+    QStringLiteral(" (FONGRUPO = '02' OR FONGRUPO = '05')  AND (VINGRUPO = '251*')  AND (CATEC = "
+                   "'3.1.90.03*')");
+const QString K11b = QStringLiteral(" (FONGRUPO = '02' OR FONGRUPO = '05')  AND (VINGRUPO = '251*')  AND ") +
+                     inactiveCategories();
+const QString K20 =
+    QStringLiteral(" (FONGRUPO = '02' OR FONGRUPO = '05')  AND (VINGRUPO = '252*' OR VINGRUPO = "
+                   "'250*' OR VINGRUPO = '253*')  AND (CATEC = '3.1.90.01*')");
+// The pensions of the other applications carry no source condition.
+const QString K21 =
+    QStringLiteral(" (VINGRUPO = '252*' OR VINGRUPO = '250*' OR VINGRUPO = '253*')  AND (CATEC = "
+                   "'3.1.90.03*')");
+const QString K21b =
+    QStringLiteral(" (FONGRUPO = '02' OR FONGRUPO = '05')  AND (VINGRUPO = '252*' OR VINGRUPO = "
+                   "'250*' OR VINGRUPO = '253*')  AND ") +
+    inactiveCategories();
+
+const char* const kExecution[] = {"EMPENHADO", "LIQUIDADO", "PAGO"};
+
+// A share of the total to apply, null when there is nothing to apply.
+Value percentOf(double amount) {
+    if (TEnsinoQ51::TotalAplicar == 0) return {};
+    return Arredonda(2, amount / TEnsinoQ51::TotalAplicar * 100);
+}
+
+double sumWhere(RowSet& rows, const QString& filter, const char* field) {
+    rows.setFilter(filter);
+    rows.setFiltered(true);
+    return rows.sum(QLatin1String(field));
+}
+
+int appendExpense(RowSet& rows, int ordem, const QString& grupo, const QString& subgrupo,
+                  const QString& titulo) {
+    const int row = rows.append();
+    rows.set(row, QStringLiteral("QUADRO"), qint32(5));
+    rows.set(row, QStringLiteral("ORDEM"), qint32(ordem));
+    rows.set(row, QStringLiteral("GRUPO"), grupo);
+    rows.set(row, QStringLiteral("SUBGRUPO"), subgrupo);
+    rows.set(row, QStringLiteral("TITULO"), titulo);
+    return row;
+}
+
+void setAmount(RowSet& rows, int row, const char* field, double sum) {
+    rows.set(row, QLatin1String(field), Arredonda(2, sum));
+    rows.set(row, QLatin1String(field) + QStringLiteral("_PER"), percentOf(sum));
+}
+
+void appendOrdemValor(RowSet& rows, int ordem, const char* titulo, double valor) {
+    const int row = rows.append();
+    rows.set(row, QStringLiteral("ORDEM"), qint32(ordem));
+    rows.set(row, QStringLiteral("TITULO"), QString::fromUtf8(titulo));
+    rows.set(row, QStringLiteral("VALOR"), valor);
+}
+
+} // namespace
+
+void TEnsinoQ51::GeraQuadroA(RowSet& rows) {
+    prepareRowSet(rows, Layout::Q51A);
+    const QueryResult r = dm->select(
+        QStringLiteral(
+            "SELECT CAST(COALESCE(SUM(P.DEBIT)-SUM(P.CREDI),0) AS NUMERIC(14,2)) AS \"SALDO\" FROM "
+            "CONDIA_TCE P WHERE (P.BALCO LIKE '89211%')   AND (P.CDFUNCAO = 12)   AND (P.DATAE <= "
+            "'31.01.") +
+        bounds.AnoExercicio +
+        QStringLiteral("') "
+                       "  AND (P.IE <= 3) "
+                       "  AND (P.VINGRUPO LIKE '250%' OR P.VINGRUPO LIKE '251%' OR P.VINGRUPO LIKE '252%' OR "
+                       "P.VINGRUPO LIKE '253%') "));
+    const double saldo =
+        Arredonda(2, (r.isEmpty() ? 0.0 : r.number(0, QStringLiteral("SALDO"))) / bounds.Divisor);
+    appendOrdemValor(rows, 1, "SALDO REMANESCENTE DE EXERCÍCIOS ANTERIORES", saldo);
+
+    TEnsinoQ2::bounds = bounds;
+    RowSet q2;
+    TEnsinoQ2::GeraQuadro(q2, dm->forecastSetting);
+    const double yields =
+        sumWhere(q2, QStringLiteral("QUADRO = 1 AND SEQ = 0002 AND VINGRUPO = '253*'"), "ACUMULADO");
+    appendOrdemValor(rows, 2, "RECEITA DE APLICAÇÕES FINANCEIRAS NO EXERCÍCIO", Arredonda(2, yields));
+    appendOrdemValor(rows, 3, "TOTAL DAS RECEITAS A APLICAR NO EXERCÍCIO", Arredonda(2, yields + saldo));
+    TotalAplicar = yields + saldo;
+    finishRowSet(rows, Layout::Q51A);
+}
+
+void TEnsinoQ51::GeraQuadroB(RowSet& rows) {
+    prepareRowSet(rows, Layout::Expense);
+    TEnsinoQ3::bounds = bounds;
+    RowSet t;
+    TEnsinoQ3::GeraQuadro(t, QString());
+
+    struct Line {
+        int ordem;
+        const char* grupo;
+        const char* subgrupo;
+        const char* titulo;
+        std::optional<QString> dotacao; // absent: DOTACAO and its percentage stay null
+        QString execution;
+    };
+    const char* applied = "APLICAÇÃO NO EXERCÍCIO";
+    const char* deductions = "DEDUÇÕES";
+    const char* pensions = "(-) Desp.c/ Pensões (3.1.90.03.00)";
+    const char* retirees = "(-) Desp.c/ Aposent. (3.1.90.01.00)";
+    const char* inactive = "(-) Outras Despesas com Inativos";
+    // The third deduction of each subgroup shares the pensions' ORDEM, so the net rows
+    // subtract it as well.
+    const Line lines[] = {
+        {1, applied, "", "TOTAL", D1, E1},
+        {2, applied, "", "MAGISTÉRIO", D2, E2},
+        {3, applied, "", "OUTRAS", D3, E3},
+        {10, deductions, "MAGISTÉRIO", retirees, std::nullopt, K10},
+        {11, deductions, "MAGISTÉRIO", pensions, std::nullopt, K11},
+        {11, deductions, "MAGISTÉRIO", inactive, std::nullopt, K11b},
+        {20, deductions, "OUTRAS", retirees, std::nullopt, K20},
+        {21, deductions, "OUTRAS", pensions, std::nullopt, K21},
+        {21, deductions, "OUTRAS", inactive, std::nullopt, K21b},
+    };
+    for (const Line& l : lines) {
+        const int row = appendExpense(rows, l.ordem, QString::fromUtf8(l.grupo),
+                                      QString::fromUtf8(l.subgrupo), QString::fromUtf8(l.titulo));
+        if (l.dotacao) setAmount(rows, row, "DOTACAO", sumWhere(t, *l.dotacao, "ATUALIZADO"));
+        for (const char* f : kExecution)
+            setAmount(rows, row, f, sumWhere(t, l.execution, f));
+    }
+
+    struct Net {
+        int ordem;
+        const char* titulo;
+        const char* minuend;
+        const char* subtrahend;
+    };
+    const Net nets[] = {
+        {30, "TOTAL", "(ORDEM = 1)", " (ORDEM = 10 OR ORDEM = 11 OR ORDEM = 20 OR ORDEM = 21)"},
+        {31, "MAGISTÉRIO", " (ORDEM = 2)", "(ORDEM = 10 OR ORDEM = 11)"},
+        {32, "OUTRAS", "(ORDEM = 3)", "(ORDEM = 20 OR ORDEM = 21)"},
+    };
+    RowSet stored(rows);
+    for (const Net& n : nets) {
+        const int row = appendExpense(rows, n.ordem, QString::fromUtf8("DESPESAS LÍQUIDAS"), QString(),
+                                      QString::fromUtf8(n.titulo));
+        for (const char* f : kExecution) {
+            const double net = sumWhere(stored, QLatin1String(n.minuend), f) -
+                               sumWhere(stored, QString::fromUtf8(n.subtrahend), f);
+            setAmount(rows, row, f, net);
+            if (n.ordem == 30 && qstrcmp(f, "EMPENHADO") == 0) TotalAplicado = net;
+        }
+    }
+    finishRowSet(rows, Layout::Expense);
+}
+
+void TEnsinoQ51::GeraQuadroC(RowSet& rows) {
+    prepareRowSet(rows, Layout::Q51C);
+    appendOrdemValor(rows, 1, "SALDO PENDENTE DE APLICAÇÃO", Arredonda(2, TotalAplicar - TotalAplicado));
+    finishRowSet(rows, Layout::Q51C);
+}
+
+} // namespace tesmira

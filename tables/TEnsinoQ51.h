@@ -1,0 +1,25 @@
+#pragma once
+
+#include "tables/PeriodBounds.h"
+#include "tables/RowSet.h"
+
+namespace tesmira {
+
+// Table 5.1: FUNDEF money left over from earlier years and its application in the year. Part A
+// (balance and yields), part B (expenses, deductions, net), part C (balance still to apply).
+class TEnsinoQ51 {
+  public:
+    static PeriodBounds bounds;
+    // Set by part A (revenues to apply, unrounded) and part B (net committed expense,
+    // unrounded); a later part reads what the latest earlier run left, 0 at program start.
+    static double TotalAplicar;
+    static double TotalAplicado;
+
+    static void GeraQuadroA(RowSet& rows);
+    static void GeraQuadroB(RowSet& rows);
+    static void GeraQuadroC(RowSet& rows);
+
+    TEnsinoQ51() = delete;
+};
+
+} // namespace tesmira

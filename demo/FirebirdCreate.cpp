@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 
 #include <QFile>
+#include <optional>
 #include <ibase.h>
 #include <type_traits>
 #include <utility>
@@ -43,11 +44,15 @@ void appendDpbText(QByteArray& dpb, char tag, const QByteArray& value) {
 
 } // namespace
 
+QString ownerUser() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
+
+QString ownerPassword() { return qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("masterkey")); }
+
 FirebirdOwner FirebirdOwner::create(const QString& fdbPath, int pageSize) {
     const QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4 "
                                        "DEFAULT CHARACTER SET WIN1252")
-                            .arg(quotedLiteral(fdbPath), quotedLiteral(QLatin1String(kOwnerUser)),
-                                 quotedLiteral(QLatin1String(kOwnerPassword)))
+                            .arg(quotedLiteral(fdbPath), quotedLiteral(ownerUser()),
+                                 quotedLiteral(ownerPassword()))
                             .arg(pageSize);
     // The path travels in the file system's encoding; the rest of the statement is ASCII.
     const QByteArray text = QFile::encodeName(sql);
@@ -58,14 +63,22 @@ FirebirdOwner FirebirdOwner::create(const QString& fdbPath, int pageSize) {
     isc_dsql_execute_immediate(status, &db, &tr, 0, text.constData(), kDialect, nullptr);
     check(status, QStringLiteral("Não foi possível criar a base de dados %1").arg(fdbPath));
     owner.handle_ = db;
-    return owner;
+    owner.detach();
+    // Demo and test ledgers skip the flush after every write: building one takes a fraction
+    // of the time, and a file lost in a crash is simply made again.
+    return attach(fdbPath, false);
 }
 
-FirebirdOwner FirebirdOwner::attach(const QString& fdbPath) {
+FirebirdOwner FirebirdOwner::attach(const QString& fdbPath, std::optional<bool> forcedWrites) {
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
-    appendDpbText(dpb, char(isc_dpb_user_name), QByteArray(kOwnerUser));
-    appendDpbText(dpb, char(isc_dpb_password), QByteArray(kOwnerPassword));
+    if (forcedWrites) {
+        dpb.append(char(isc_dpb_force_write));
+        dpb.append(char(1));
+        dpb.append(char(*forcedWrites ? 1 : 0));
+    }
+    appendDpbText(dpb, char(isc_dpb_user_name), ownerUser().toUtf8());
+    appendDpbText(dpb, char(isc_dpb_password), ownerPassword().toUtf8());
     appendDpbText(dpb, char(isc_dpb_lc_ctype), QByteArrayLiteral("WIN1252"));
     const QByteArray path = QFile::encodeName(fdbPath);
     FirebirdOwner owner;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace tesmira::demo {
 
@@ -13,8 +14,9 @@ class FirebirdOwner {
     // Creates the file (dialect 3, text in code page 1252) and stays attached to it.
     // `pageSize` in bytes: 4096, 8192 or 16384.
     static FirebirdOwner create(const QString& fdbPath, int pageSize = 16384);
-    // Attaches to an existing file.
-    static FirebirdOwner attach(const QString& fdbPath);
+    // Attaches to an existing file; `forcedWrites`, when given, changes whether the engine
+    // flushes every write to disk (a setting stored in the file).
+    static FirebirdOwner attach(const QString& fdbPath, std::optional<bool> forcedWrites = std::nullopt);
 
     FirebirdOwner(FirebirdOwner&& other) noexcept;
     FirebirdOwner& operator=(FirebirdOwner&& other) noexcept;
@@ -35,9 +37,10 @@ class FirebirdOwner {
     unsigned int handle_ = 0; // isc_db_handle
 };
 
-// The owner's credentials in the statements and attachments above. The embedded engine
-// takes the name without checking the password.
-inline constexpr const char* kOwnerUser = "SYSDBA";
-inline constexpr const char* kOwnerPassword = "masterkey";
+// The owner's credentials in the statements and attachments above: the client library's own
+// ISC_USER and ISC_PASSWORD when set, else the engine's defaults. The embedded engine takes
+// the name without checking the password.
+QString ownerUser();
+QString ownerPassword();
 
 } // namespace tesmira::demo

@@ -2,6 +2,7 @@
 
 #include "tables/Layouts.h"
 #include "tables/LineBuilder.h"
+#include "tables/SqlConditions.h"
 
 #include <QStringList>
 
@@ -30,13 +31,6 @@ const char* const B_PA = "((P.BALCO LIKE '521120101') OR (P.BALCO LIKE '52121030
 const char* const B_RE = "(P.BALCO LIKE '621310100')";
 
 // Revenue code lists: a pattern ending in % is a prefix, any other an exact code.
-QString codes(const QStringList& patterns) {
-    QStringList parts;
-    for (const QString& p : patterns)
-        parts << QStringLiteral("(P.CODRE LIKE '%1')").arg(p);
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
-
 const QStringList C_IMP{"11130311%", "11130341%", "11180111%", "11180141%", "11180231%"};
 const QStringList C_DAT{"11130313",  "11130319",  "11130343",  "11130349",  "11180113",
                         "11180119",  "11180143%", "11180149%", "11180233%", "11180239%"};
@@ -50,7 +44,7 @@ const QStringList C_EST{"17280111%", "17280121%", "17280131%"};
 const QStringList C_EST_EXACT{"17280111", "17280121", "17280131"};
 
 QString where(const char* account, const QStringList& codeList) {
-    return QStringLiteral(" WHERE ") + QLatin1String(account) + QStringLiteral(" AND ") + codes(codeList) +
+    return QStringLiteral(" WHERE ") + QLatin1String(account) + QStringLiteral(" AND ") + revenueCodes(codeList) +
            QStringLiteral(" AND (P.DATAE <= ") + TEnsinoQ1::bounds.DataFim + QStringLiteral(") AND (P.IE <= 32) ");
 }
 

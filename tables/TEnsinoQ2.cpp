@@ -2,6 +2,7 @@
 
 #include "tables/Layouts.h"
 #include "tables/LineBuilder.h"
+#include "tables/SqlConditions.h"
 
 #include <QStringList>
 
@@ -40,14 +41,6 @@ const char* const DEDUCTION = "((P.BALCO LIKE '621320000') OR (P.BALCO LIKE '621
 
 const char* const SOURCES_TRANSFERS = "(P.FONGRUPO IN ('02','05'))";
 const char* const SOURCES_YIELDS = "(P.FONGRUPO IN ('01','02','05'))";
-
-// Revenue codes by LIKE: a pattern ending in % is a prefix, any other an exact code.
-QString codes(const QStringList& patterns) {
-    QStringList parts;
-    for (const QString& p : patterns)
-        parts << QStringLiteral("(P.CODRE LIKE '%1')").arg(p);
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-}
 
 const QStringList L_OUT{"171805%",  "17181021", "17281021", "17381021", "17480121", "17680121",
                         "17780121", "21180111", "21280111", "241805%",  "24181021", "24280511%",
@@ -126,7 +119,7 @@ void TEnsinoQ2::GeraQuadro(RowSet& rows, const QString& forecastSetting) {
         AdicionaLinha(quadro, seq, QString::fromUtf8(title), where(f1), where(f2), where(f3), where(f4),
                       rows);
     };
-    const QString outCodes = codes(L_OUT);
+    const QString outCodes = revenueCodes(L_OUT);
     const QString yieldCodes = QStringLiteral("(P.CODRE LIKE '1321%')");
     const QString fundebCodes = QStringLiteral("(P.CODRE LIKE '17580111%' OR P.CODRE LIKE '17180911%')");
     const QString fundebYieldCodes = QStringLiteral(

@@ -3,6 +3,7 @@
 #include "data/Conexao.h"
 #include "data/Settings.h"
 #include "demo/DemoLedger.h"
+#include "demo/FirebirdCreate.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,8 +61,8 @@ void LedgerFixture::asOwner(const QString& sql) {
     {
         ConnectionParams p;
         p.database = databasePath();
-        p.user = QStringLiteral("SYSDBA");
-        p.password = QStringLiteral("masterkey");
+        p.user = demo::ownerUser();
+        p.password = demo::ownerPassword();
         p.role.clear();
         QString error;
         if (!openConnection(name, p, &error))

@@ -145,17 +145,19 @@ int runTable(const QStringList& args, const CliIo& io) {
     }
 
     Tdm module;
+    const QString mexer = module.cliente().MEXER;
     if (byQuarter) {
-        const QString mexer = module.cliente().MEXER.trimmed();
         bool ok = false;
-        const int year = mexer.toInt(&ok);
+        const int year = mexer.trimmed().toInt(&ok);
         if (!ok || year < 1900 || year > 9999)
-            throw DbError(QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1').").arg(mexer));
+            throw DbError(
+                QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1').").arg(mexer));
         std::tie(from, to) = quarterDates(quarter, year);
     }
     module.forecastSetting = forecastSetting(module.settings());
 
     std::unique_ptr<TdmTable> tdm = createTableModule(table);
+    tdm->setExerciseYear(mexer);
     tdm->grUnidIndex = unit == 1000 ? 1 : 0;
     TerminalWait wait(io);
     tdm->setWaitScreen(&wait);

@@ -1,6 +1,5 @@
 #include "reports/TdmQuadro51.h"
 
-#include "data/Tdm.h"
 #include "tables/TEnsinoQ51.h"
 
 namespace tesmira {
@@ -10,9 +9,6 @@ PeriodBounds& TdmQuadro51::engineBounds() {
 }
 
 void TdmQuadro51::generate() {
-    // Part A dates its balance by the exercise year, which the parameter window would have set
-    // on opening; without a window the client record gives it here.
-    TEnsinoQ51::bounds.AnoExercicio = dm->cliente().MEXER.trimmed();
     TEnsinoQ51::GeraQuadroA(cdsQ51A);
     TEnsinoQ51::GeraQuadroB(cdsQ51B);
     TEnsinoQ51::GeraQuadroC(cdsQ51C);

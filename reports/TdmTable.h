@@ -37,6 +37,10 @@ public:
     // Shows the report for the current rows; returns when the user closes it.
     void setReportShower(std::function<void(TdmTable&)> shower) { shower_ = std::move(shower); }
 
+    // What opening the table's window does: the exercise year (the client record's MEXER)
+    // becomes the year of the table's engine, and of any other engine the table names.
+    virtual void setExerciseYear(const QString& year) { engineBounds().AnoExercicio = year; }
+
     // The print: true when the report was shown; false when the period was refused, with the
     // message and control to focus set. Database errors propagate after the wait screen hides.
     bool imprime(const QString& dataIniText, const QString& dataFimText, const QDate& dataIniDate,

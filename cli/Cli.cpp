@@ -7,7 +7,10 @@
 #include "data/Tdm.h"
 #include "demo/DemoLedger.h"
 #include "reports/PrintFlow.h"
+#include "reports/ReportLayout.h"
+#include "reports/ReportPainter.h"
 #include "reports/TableModules.h"
+#include "reports/TableReports.h"
 #include "reports/WaitScreen.h"
 
 #include <QDate>
@@ -21,7 +24,7 @@ namespace {
 const char* const kUsage =
     "uso: tesmira-cli [--home DIR] demo DIR [--year AAAA] [--lines N] [--seed S] [--force]\n"
     "     tesmira-cli [--home DIR] table T (--quarter Q | --from DD/MM/AAAA --to DD/MM/AAAA)\n"
-    "                 [--unit 1|1000] [--format json] [--output ARQUIVO]\n";
+    "                 [--unit 1|1000] [--format json] [--output ARQUIVO] [--pdf ARQUIVO]\n";
 
 struct UsageError {
     QString message;
@@ -136,8 +139,11 @@ int runTable(const QStringList& args, const CliIo& io) {
     const QString format = o.value("--format").value_or(QStringLiteral("json"));
     if (format != QLatin1String("json"))
         throw UsageError{QStringLiteral("formato não suportado: %1").arg(format)};
-    if (o.value("--pdf"))
-        throw UsageError{QStringLiteral("--pdf ainda não é suportado por esta versão")};
+    const std::optional<QString> pdf = o.value("--pdf");
+    if (pdf && table == QLatin1String("7"))
+        throw UsageError{QStringLiteral("o quadro 7 não tem relatório")};
+    if (pdf && !report::hasLayout(table))
+        throw DbError(QStringLiteral("O relatório do quadro %1 ainda não está disponível nesta versão.").arg(table));
     QDate from, to;
     if (!byQuarter) {
         from = dateOption(*o.value("--from"), "--from");
@@ -155,6 +161,8 @@ int runTable(const QStringList& args, const CliIo& io) {
         std::tie(from, to) = quarterDates(quarter, year);
     }
     module.forecastSetting = forecastSetting(module.settings());
+    // The main window sets the suffix when it opens; the tool stands in for it.
+    module.footerVersionSuffix = report::footerVersionSuffix(module.cliente().MEXER.trimmed());
 
     std::unique_ptr<TdmTable> tdm = createTableModule(table);
     tdm->setExerciseYear(mexer);
@@ -166,6 +174,10 @@ int runTable(const QStringList& args, const CliIo& io) {
     if (!tdm->imprime(fromText, toText, from, to)) {
         io.err(line(QString(tdm->MsgErro()).remove(QLatin1Char('\r'))));
         return kExitUsage;
+    }
+    if (pdf) {
+        const auto def = report::tableReport(*tdm, report::loadFrameData(module, *tdm));
+        report::writePdf(report::layoutReport(*def), *pdf, QStringLiteral("Quadro %1").arg(table));
     }
     std::vector<std::pair<QString, const RowSet*>> sets;
     for (const auto& [name, rows] : tdm->rowSets())

@@ -8,7 +8,8 @@ TESMIRA_PACKAGES=(
   qt6-base-dev libqt6sql6-ibase
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libgtest-dev googletest
-  fonts-dejavu-core locales
+  fonts-dejavu-core fonts-dejavu-extra locales
+  poppler-utils
 )
 
 as_root() {

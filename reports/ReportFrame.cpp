@@ -1,0 +1,107 @@
+#include "reports/ReportFrame.h"
+
+#include "reports/ReportLayout.h"
+#include "reports/TdmTable.h"
+
+namespace tesmira::report {
+
+namespace {
+constexpr double kRegionHeight = 21.7;
+constexpr double kSignatureHeight = 20.6;
+constexpr double kSignatureBox = 57.1;
+} // namespace
+
+QString footerVersionSuffix(const QString& mexer) {
+    return QStringLiteral(" - Planilha - Versão ") + mexer + QLatin1Char(')');
+}
+
+QString unitText(int grUnidIndex) {
+    return grUnidIndex != 0 ? QStringLiteral("R$ 1000") : QStringLiteral("R$ 1");
+}
+
+FrameData loadFrameData(Tdm& dm, const TdmTable& table) {
+    FrameData f;
+    f.client = dm.cliente();
+    const QueryResult logo = dm.select(QStringLiteral("SELECT LOGO FROM LOGO"));
+    if (!logo.isEmpty()) f.logo = QImage::fromData(logo.value(0, QStringLiteral("LOGO")).toByteArray());
+    f.periodo = table.periodo;
+    f.unit = unitText(table.grUnidIndex);
+    f.footerSuffix = dm.footerVersionSuffix;
+    return f;
+}
+
+double titleBlockBottom(const FrameSpec& spec) {
+    if (spec.subtitle.isEmpty()) return 29.6;
+    return spec.subtitleBetweenLines ? 35.0 : 34.0;
+}
+
+ReportDef frameReport(const FrameSpec& spec, const FrameData& data) {
+    ReportDef def;
+    def.page = spec.portrait ? PageSetup::portrait() : PageSetup::landscape();
+    const double left = spec.tableLeft;
+    const double width = spec.tableWidth;
+    const double right = left + width;
+
+    Band& h = def.pageHeader;
+    h.name = QStringLiteral("pageHeader");
+    h.items.push_back(picture(18.5, 2.9, 18.0, 17.5, data.logo));
+    h.items.push_back(label(42.1, 3.7, 0, data.client.CLNT1.trimmed(), draft(12, true)));
+    h.items.push_back(label(42.1, 9.8, right - 42.1, data.client.ENDERE.trimmed(), roman()));
+    h.items.push_back(label(42.1, 15.6, 83.3 - 42.1, data.client.CGC.trimmed(), roman()));
+    h.items.push_back(label(83.3, 15.6, 107.2 - 83.3, QStringLiteral("Ensino Exercício:"), roman()));
+    h.items.push_back(label(107.2, 15.6, 15, data.client.MEXER.trimmed(), roman()));
+    h.items.push_back(label(left, 15.2, width, data.periodo, roman(9), Align::Right));
+    h.items.push_back(
+        label(left, spec.annexTop, width, spec.annex, FontSpec{Face::Courier, 8}, Align::Right));
+    h.items.push_back(hline(left, 22.5, width));
+    h.items.push_back(label(left, 23.5, width, spec.title, roman(11, true), Align::Center));
+    h.items.push_back(label(left, 24.5, width, data.unit, roman(), Align::Right));
+    if (spec.subtitle.isEmpty()) {
+        h.items.push_back(hline(left, 29.0, width));
+    } else if (spec.subtitleBetweenLines) {
+        h.items.push_back(hline(left, 29.0, width));
+        h.items.push_back(label(left, 29.6, width, spec.subtitle, spec.subtitleFont, Align::Center));
+        h.items.push_back(hline(left, 34.4, width));
+    } else {
+        h.items.push_back(label(left, 28.8, width, spec.subtitle, spec.subtitleFont, Align::Center));
+        h.items.push_back(hline(left, 33.4, width));
+    }
+    h.height = std::max(kRegionHeight, titleBlockBottom(spec));
+
+    Band& f = def.pageFooter;
+    f.name = QStringLiteral("pageFooter");
+    f.items.push_back(hline(left, 1.0, width));
+    const FontSpec footerFont = roman(spec.footerPt);
+    if (spec.footerSuffixOnOwnLine) {
+        f.items.push_back(label(left, 1.6, width - 40, spec.footerText, footerFont));
+        f.items.push_back(label(left, 4.6, width - 40, data.footerSuffix, footerFont));
+        f.height = 8.5;
+    } else {
+        f.items.push_back(label(left, 1.6, width - 40, spec.footerText + data.footerSuffix, footerFont));
+        f.height = 6.0;
+    }
+    f.items.push_back(textOf(
+        right - 40, 1.6, 40, [](const RowContext& c) { return pageDescription(c.page, c.pageCount); },
+        roman(), Align::Right));
+    return def;
+}
+
+void addSignatures(ReportDef& def, const FrameSpec& spec, const FrameData& data) {
+    Band& s = def.summary;
+    s.name = QStringLiteral("summary");
+    bool any = false;
+    for (size_t k = 0; k < std::min<size_t>(3, data.signatures.size()); ++k) {
+        const SignatureRegion& r = data.signatures[k];
+        if (!r.show) continue;
+        any = true;
+        const double top = spec.signatureTop;
+        const double boxLeft = spec.signatureLeft[k] + (spec.signatureWidth[k] - kSignatureBox) / 2;
+        s.items.push_back(hline(boxLeft, top + 4.7, kSignatureBox, 1.5));
+        s.items.push_back(label(boxLeft, top + 7.1, kSignatureBox, r.name, draft(), Align::Center));
+        s.items.push_back(label(boxLeft, top + 10.8, kSignatureBox, r.position, draft(), Align::Center));
+        s.items.push_back(label(boxLeft, top + 14.8, kSignatureBox, r.taxNumber, draft(), Align::Center));
+    }
+    if (any) s.height = std::max(s.height, spec.signatureTop + kSignatureHeight);
+}
+
+} // namespace tesmira::report

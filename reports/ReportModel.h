@@ -1,0 +1,150 @@
+#pragma once
+
+#include "tables/RowSet.h"
+
+#include <QColor>
+#include <QImage>
+#include <QLocale>
+#include <QString>
+#include <functional>
+#include <vector>
+
+// A banded report as plain values: bands of items positioned in millimetres, groups over the
+// main row set, sub-reports over other row sets. ReportLayout turns it into pages.
+namespace tesmira::report {
+
+// The printer faces the layouts name; the painter maps them to installed fonts.
+enum class Face {
+    Roman, // the narrow "Roman 20cpi" printer face
+    Draft, // the "Draft 10cpi" printer face
+    Courier
+};
+
+struct FontSpec {
+    Face face = Face::Roman;
+    double pt = 8;
+    bool bold = false;
+    bool italic = false;
+};
+
+enum class Align { Left, Center, Right };
+
+// How an amount prints: "#,0.00;-#,0.00", "#,0.00;#,0.00" or "0.00 %".
+enum class AmountFormat { Signed, Unsigned, Percent };
+
+// Formats an amount through the locale; an amount that is null prints nothing.
+QString formatAmount(const Value& v, AmountFormat format, const QLocale& locale = QLocale::system());
+
+// What a rule or a computed text sees: the current row of the band's row set, and the rows
+// a sum in that band adds up (positions in `order`, half-open).
+struct RowContext {
+    const RowSet* rows = nullptr;
+    const std::vector<int>* order = nullptr; // physical row numbers in printed order
+    int row = -1;                            // physical row number, -1 where there is none
+    int scopeBegin = 0;
+    int scopeEnd = 0;
+    int detailIndex = -1; // detail rows printed before this one (detail bands only)
+    int page = 0;         // 1-based
+    int pageCount = 0;    // 0 in the first of the two passes
+
+    bool hasRow() const { return rows && row >= 0; }
+    const Value& value(const QString& field) const;
+    QString text(const QString& field) const { return valueText(value(field)); }
+    // Sum of a float field over the scope, nulls as 0.
+    double sum(const QString& field) const;
+};
+
+using Rule = std::function<bool(const RowContext&)>;
+using TextFn = std::function<QString(const RowContext&)>;
+
+struct Item {
+    enum class Kind { Text, Line, Rect, Image };
+    Kind kind = Kind::Text;
+    double left = 0;   // mm from the band's left edge (the left margin)
+    double top = 0;    // mm from the band's top
+    double width = 0;  // mm
+    double height = 0; // mm; a text's height defaults to its line height
+    FontSpec font;
+    Align align = Align::Left;
+    TextFn text;
+    Rule bold;           // when set, decides the boldness of the text for each row
+    Rule visible;        // when set, the item shows only where it holds
+    double penPt = 0.75; // line thickness in points
+    QColor fill;         // rectangle fill
+    QImage image;        // drawn centred in its box, proportions kept
+    // Leaves the text blank when it equals the text this item produced the previous time
+    // its band started a new group.
+    bool suppressRepeated = false;
+};
+
+// Item builders. Positions and sizes in mm.
+Item label(double left, double top, double width, const QString& text, FontSpec font = {},
+           Align align = Align::Left);
+Item textOf(double left, double top, double width, TextFn text, FontSpec font = {},
+            Align align = Align::Left);
+Item fieldText(double left, double top, double width, const QString& field, FontSpec font = {},
+               Align align = Align::Left);
+Item amount(double left, double top, double width, const QString& field, AmountFormat format,
+            FontSpec font = {});
+// The sum of a float field over the band's scope: the group in a group band (a look-ahead sum
+// in a header), the whole row set in the summary.
+Item sumOf(double left, double top, double width, const QString& field, AmountFormat format,
+           FontSpec font = {});
+Item hline(double left, double top, double width, double penPt = 0.75);
+Item rect(double left, double top, double width, double height, QColor fill);
+Item picture(double left, double top, double width, double height, QImage image);
+
+struct Band;
+
+// A row set printed inside a band: header once, a detail band per visible row, summary once.
+struct SubReport {
+    QString name;
+    const RowSet* rows = nullptr;
+    double left = 0; // mm from the band's left edge
+    double top = 0;  // mm from the band's top, or from the bottom of `below`
+    int below = -1;  // index of the sub-report of the same band it is placed under
+    std::vector<Band> header;
+    std::vector<Band> detail;
+    std::vector<Band> summary;
+};
+
+struct Band {
+    QString name;
+    double height = 0; // mm; a band holding sub-reports grows to fit them
+    std::vector<Item> items;
+    Rule visible;
+    std::vector<SubReport> subReports;
+};
+
+struct Group {
+    QString name;
+    TextFn key; // a new group starts where the key changes (or an outer group starts)
+    Band header;
+    Band footer;
+    bool startOnNewPage = false;
+    bool repeatHeader = false; // on pages the group continues on
+    bool keepTogether = false; // moves the group to a new page when that lets it fit
+};
+
+TextFn keyOf(const QString& field);
+
+struct PageSetup {
+    double width = 297;  // mm
+    double height = 210; // mm
+    double margin = 6.35;
+    static PageSetup landscape() { return {}; }
+    static PageSetup portrait() { return {210, 297, 6.35}; }
+};
+
+struct ReportDef {
+    PageSetup page;
+    const RowSet* rows = nullptr; // the main row set
+    Band pageHeader;
+    Band pageFooter;
+    std::vector<Group> groups; // outermost first
+    Band detail;
+    Band summary;
+    QString noDataText = QStringLiteral("Nenhum dado para imprimir.");
+};
+
+} // namespace tesmira::report

@@ -1,0 +1,151 @@
+#include "reports/ReportPainter.h"
+
+#include "data/DbError.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFontDatabase>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <mutex>
+
+namespace tesmira::report {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+// Registers the DejaVu files directly, so that the faces are found even where the platform's
+// font database does not list them (headless runs).
+void registerFonts() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* const files[] = {"DejaVuSerifCondensed.ttf",
+                                     "DejaVuSerifCondensed-Bold.ttf",
+                                     "DejaVuSerifCondensed-Italic.ttf",
+                                     "DejaVuSerifCondensed-BoldItalic.ttf",
+                                     "DejaVuSansMono.ttf",
+                                     "DejaVuSansMono-Bold.ttf",
+                                     "DejaVuSansMono-Oblique.ttf",
+                                     "DejaVuSansMono-BoldOblique.ttf"};
+        for (const char* dir : {"/usr/share/fonts/truetype/dejavu/", "/usr/share/fonts/dejavu/"})
+            for (const char* f : files) {
+                const QString path = QLatin1String(dir) + QLatin1String(f);
+                if (QFile::exists(path)) QFontDatabase::addApplicationFont(path);
+            }
+    });
+}
+
+QRectF toDevice(const QRectF& mm, double scale) {
+    return {mm.x() * scale, mm.y() * scale, mm.width() * scale, mm.height() * scale};
+}
+
+} // namespace
+
+QFont fontFor(const FontSpec& spec) {
+    registerFonts();
+    QFont f(spec.face == Face::Roman ? QStringLiteral("DejaVu Serif Condensed")
+                                     : QStringLiteral("DejaVu Sans Mono"));
+    f.setPointSizeF(spec.pt);
+    f.setBold(spec.bold);
+    f.setItalic(spec.italic);
+    f.setKerning(false);
+    return f;
+}
+
+void paintPage(QPainter& painter, const Page& page) {
+    const double dpi = painter.device()->logicalDpiY();
+    const double scale = dpi / kMmPerInch;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const Primitive& p : page.items) {
+        const QRectF box = toDevice(p.box, scale);
+        switch (p.kind) {
+        case Item::Kind::Text: {
+            if (p.text.isEmpty()) break;
+            painter.setFont(fontFor(p.font));
+            painter.setPen(Qt::black);
+            const int h = p.align == Align::Left    ? Qt::AlignLeft
+                          : p.align == Align::Right ? Qt::AlignRight
+                                                    : Qt::AlignHCenter;
+            // A text that grows to the right of its box is laid out in a wide box.
+            QRectF r = box;
+            if (r.width() <= 0) r.setWidth(painter.device()->width());
+            painter.save();
+            painter.setClipRect(r);
+            painter.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine, p.text);
+            painter.restore();
+            break;
+        }
+        case Item::Kind::Line: {
+            QPen pen(Qt::black);
+            pen.setWidthF(p.penPt / 72.0 * dpi);
+            pen.setCapStyle(Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(box.left(), box.top()), QPointF(box.right(), box.top()));
+            break;
+        }
+        case Item::Kind::Rect:
+            painter.fillRect(box, p.fill);
+            break;
+        case Item::Kind::Image: {
+            if (p.image.isNull()) break;
+            const QSizeF s = QSizeF(p.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+            const QRectF target(box.center().x() - s.width() / 2, box.center().y() - s.height() / 2,
+                                s.width(), s.height());
+            painter.drawImage(target, p.image);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+QByteArray pdfDocument(const LaidOutReport& report, const QString& title) {
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Tesmira"));
+        writer.setResolution(600);
+        const bool landscape = report.page.width > report.page.height;
+        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                         landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                         QMarginsF(), QPageLayout::Millimeter));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw DbError(QStringLiteral("Não foi possível iniciar o documento PDF."));
+        for (size_t i = 0; i < report.pages.size(); ++i) {
+            if (i > 0 && !writer.newPage())
+                throw DbError(QStringLiteral("Não foi possível criar a página %1 do PDF.").arg(i + 1));
+            paintPage(painter, report.pages[i]);
+        }
+        painter.end();
+    }
+    return bytes;
+}
+
+void writePdf(const LaidOutReport& report, const QString& path, const QString& title) {
+    const QByteArray bytes = pdfDocument(report, title);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
+}
+
+QImage pageImage(const LaidOutReport& report, int pageIndex, double dpi) {
+    const double scale = dpi / kMmPerInch;
+    QImage image(qRound(report.page.width * scale), qRound(report.page.height * scale), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintPage(painter, report.pages.at(size_t(pageIndex)));
+    return image;
+}
+
+} // namespace tesmira::report

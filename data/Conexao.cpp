@@ -13,11 +13,11 @@ ConnectionParams ConnectionParams::fromSettings(const InstallSettings& s, const 
 }
 
 bool openConnection(const QString& connectionName, const ConnectionParams& p, QString* error) {
-    QSqlDatabase db = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
-                                                             : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
     if (!db.isValid()) {
-        if (error)
-            *error = QStringLiteral("O driver Firebird (QIBASE) do Qt não está instalado.");
+        if (error) *error = QStringLiteral("O driver Firebird (QIBASE) do Qt não está instalado.");
         return false;
     }
     // The driver joins host and path itself when a host is set; the text already has both.
@@ -25,13 +25,10 @@ bool openConnection(const QString& connectionName, const ConnectionParams& p, QS
     db.setUserName(p.user);
     db.setPassword(p.password);
     QString options = QStringLiteral("ISC_DPB_LC_CTYPE=") + p.charset;
-    if (!p.role.isEmpty())
-        options += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + p.role;
+    if (!p.role.isEmpty()) options += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + p.role;
     db.setConnectOptions(options);
-    if (db.open())
-        return true;
-    if (error)
-        *error = db.lastError().text();
+    if (db.open()) return true;
+    if (error) *error = db.lastError().text();
     return false;
 }
 

@@ -8,11 +8,11 @@ namespace tesmira {
 // A database or conversion failure: carries the driver's message, ends the operation
 // that raised it and is reported by whoever started that operation.
 class DbError : public std::runtime_error {
-public:
+  public:
     explicit DbError(const QString& message) : std::runtime_error(message.toStdString()), text_(message) {}
     const QString& text() const { return text_; }
 
-private:
+  private:
     QString text_;
 };
 

@@ -23,8 +23,7 @@ std::vector<Line> splitLines(const QByteArray& bytes) {
         qsizetype nl = bytes.indexOf('\n', pos);
         const qsizetype next = nl < 0 ? bytes.size() : nl + 1;
         qsizetype end = nl < 0 ? bytes.size() : nl;
-        if (end > pos && bytes[end - 1] == '\r')
-            --end;
+        if (end > pos && bytes[end - 1] == '\r') --end;
         lines.push_back({pos, end, next});
         pos = next;
     }
@@ -34,11 +33,9 @@ std::vector<Line> splitLines(const QByteArray& bytes) {
 // "[name]" → name, trimmed; empty optional for other lines.
 bool sectionName(const QByteArray& line, QString* name) {
     const QByteArray t = line.trimmed();
-    if (t.size() < 2 || t.front() != '[')
-        return false;
+    if (t.size() < 2 || t.front() != '[') return false;
     const qsizetype close = t.indexOf(']');
-    if (close < 0)
-        return false;
+    if (close < 0) return false;
     *name = cp1252::decodeGuess(t.mid(1, close - 1)).trimmed();
     return true;
 }
@@ -51,8 +48,7 @@ bool isComment(const QByteArray& trimmed) {
 
 IniFile IniFile::load(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) return {};
     return fromBytes(file.readAll());
 }
 
@@ -67,11 +63,9 @@ IniFile IniFile::fromBytes(const QByteArray& bytes) {
             continue;
         }
         const QByteArray trimmed = line.trimmed();
-        if (trimmed.isEmpty() || isComment(trimmed))
-            continue;
+        if (trimmed.isEmpty() || isComment(trimmed)) continue;
         const qsizetype eq = line.indexOf('=');
-        if (eq < 0)
-            continue;
+        if (eq < 0) continue;
         ini.entries_.push_back({section, cp1252::decodeGuess(line.left(eq)).trimmed(),
                                 cp1252::decodeGuess(line.mid(eq + 1)).trimmed()});
     }
@@ -81,14 +75,16 @@ IniFile IniFile::fromBytes(const QByteArray& bytes) {
 QString IniFile::value(const QString& section, const QString& key, const QString& fallback) const {
     // The first occurrence wins, as with the platform's own reader.
     for (const Entry& e : entries_)
-        if (e.section.compare(section, Qt::CaseInsensitive) == 0 && e.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (e.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            e.key.compare(key, Qt::CaseInsensitive) == 0)
             return e.value;
     return fallback;
 }
 
 bool IniFile::contains(const QString& section, const QString& key) const {
     for (const Entry& e : entries_)
-        if (e.section.compare(section, Qt::CaseInsensitive) == 0 && e.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (e.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            e.key.compare(key, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -105,26 +101,19 @@ QByteArray IniFile::withKey(const QByteArray& bytes, const QString& section, con
         const QByteArray line = bytes.mid(l.begin, l.end - l.begin);
         QString name;
         if (sectionName(line, &name)) {
-            if (inSection)
-                break; // the next section starts: the key was not in ours
+            if (inSection) break; // the next section starts: the key was not in ours
             inSection = name.compare(section, Qt::CaseInsensitive) == 0;
-            if (inSection)
-                sectionEnd = l.next;
+            if (inSection) sectionEnd = l.next;
             continue;
         }
-        if (!inSection)
-            continue;
+        if (!inSection) continue;
         const QByteArray trimmed = line.trimmed();
-        if (trimmed.isEmpty())
-            continue;
+        if (trimmed.isEmpty()) continue;
         sectionEnd = l.next;
-        if (isComment(trimmed))
-            continue;
+        if (isComment(trimmed)) continue;
         const qsizetype eq = line.indexOf('=');
-        if (eq < 0)
-            continue;
-        if (cp1252::decodeGuess(line.left(eq)).trimmed().compare(key, Qt::CaseInsensitive) != 0)
-            continue;
+        if (eq < 0) continue;
+        if (cp1252::decodeGuess(line.left(eq)).trimmed().compare(key, Qt::CaseInsensitive) != 0) continue;
         QByteArray out = bytes;
         out.replace(l.begin + eq + 1, l.end - (l.begin + eq + 1), newValue);
         return out;
@@ -135,18 +124,17 @@ QByteArray IniFile::withKey(const QByteArray& bytes, const QString& section, con
     if (sectionEnd >= 0) {
         // The section's last line may lack a line break when it ends the file.
         QByteArray insert = entry;
-        if (sectionEnd == out.size() && !out.isEmpty() && !out.endsWith('\n'))
-            insert.prepend(eol);
+        if (sectionEnd == out.size() && !out.isEmpty() && !out.endsWith('\n')) insert.prepend(eol);
         out.insert(sectionEnd, insert);
         return out;
     }
-    if (!out.isEmpty() && !out.endsWith('\n'))
-        out.append(eol);
+    if (!out.isEmpty() && !out.endsWith('\n')) out.append(eol);
     out.append('[' + cp1252::encode(section) + ']' + eol + entry);
     return out;
 }
 
-void IniFile::writeKey(const QString& path, const QString& section, const QString& key, const QString& value) {
+void IniFile::writeKey(const QString& path, const QString& section, const QString& key,
+                       const QString& value) {
     QByteArray bytes;
     {
         QFile in(path);

@@ -10,7 +10,7 @@ namespace tesmira {
 // a missing file reads as empty. Writing touches only the bytes of the one value written,
 // because the suite's other programs own the rest of the file.
 class IniFile {
-public:
+  public:
     // Reads the file; a missing or unreadable file gives an empty one.
     static IniFile load(const QString& path);
     static IniFile fromBytes(const QByteArray& bytes);
@@ -21,12 +21,13 @@ public:
 
     // Sets one key, keeping every other byte of the file. Creates the file, the section or
     // the key when missing. Throws DbError with the system's reason when it cannot write.
-    static void writeKey(const QString& path, const QString& section, const QString& key, const QString& value);
+    static void writeKey(const QString& path, const QString& section, const QString& key,
+                         const QString& value);
     // The same on bytes in memory; what writeKey stores.
     static QByteArray withKey(const QByteArray& bytes, const QString& section, const QString& key,
                               const QString& value);
 
-private:
+  private:
     struct Entry {
         QString section;
         QString key;

@@ -10,7 +10,7 @@ namespace tesmira {
 // The whole result of one select, read into memory (the engines read a query to its end
 // before starting the next one). Column names are matched without regard to case.
 class QueryResult {
-public:
+  public:
     QueryResult() = default;
     QueryResult(QStringList columns, std::vector<std::vector<QVariant>> rows)
         : columns_(std::move(columns)), rows_(std::move(rows)) {}
@@ -29,7 +29,7 @@ public:
     // that is not a number.
     double number(int row, const QString& col) const;
 
-private:
+  private:
     QStringList columns_;
     std::vector<std::vector<QVariant>> rows_;
 };

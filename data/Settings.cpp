@@ -15,8 +15,7 @@ QString g_programDir;
 
 QString withTrailingSeparator(QString dir) {
     dir = QDir::toNativeSeparators(dir);
-    if (!dir.endsWith(localSeparator()))
-        dir += localSeparator();
+    if (!dir.endsWith(localSeparator())) dir += localSeparator();
     return dir;
 }
 
@@ -26,7 +25,9 @@ const char* const kDefaultUser = "CSCHASM9";
 const char* const kDefaultPassword = "tvbq";
 } // namespace
 
-QChar localSeparator() { return QDir::separator(); }
+QChar localSeparator() {
+    return QDir::separator();
+}
 
 Environment Environment::current() {
     Environment env;
@@ -43,25 +44,20 @@ void setProgramDirectory(const QString& dir) {
 }
 
 QString programDirectory() {
-    if (!g_programDir.isEmpty())
-        return g_programDir;
+    if (!g_programDir.isEmpty()) return g_programDir;
     const QString home = qEnvironmentVariable("TESMIRA_HOME");
-    if (!home.isEmpty())
-        return withTrailingSeparator(QFileInfo(home).absoluteFilePath());
-    if (QCoreApplication::instance())
-        return withTrailingSeparator(QCoreApplication::applicationDirPath());
+    if (!home.isEmpty()) return withTrailingSeparator(QFileInfo(home).absoluteFilePath());
+    if (QCoreApplication::instance()) return withTrailingSeparator(QCoreApplication::applicationDirPath());
     return withTrailingSeparator(QDir::currentPath());
 }
 
 QString findFileNoCase(const QString& dir, const QString& name) {
     const QString exact = dir + name;
-    if (QFileInfo::exists(exact))
-        return exact;
+    if (QFileInfo::exists(exact)) return exact;
     const QDir d(dir.isEmpty() ? QStringLiteral(".") : dir);
     const QStringList entries = d.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir + entry;
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return dir + entry;
     return exact;
 }
 
@@ -82,8 +78,7 @@ QString LocalizaIni(const QString& fileName, const Environment& env) {
             const QStringList pieces = path.split(QLatin1Char('\\'));
             if (pieces.size() > 2) {
                 const QString piece = pieces.at(pieces.size() - 3).trimmed();
-                if (!piece.isEmpty())
-                    perUser += piece + s;
+                if (!piece.isEmpty()) perUser += piece + s;
             }
         }
         perUser += QStringLiteral("KORA_8") + s;
@@ -91,21 +86,21 @@ QString LocalizaIni(const QString& fileName, const Environment& env) {
 
     const IniFile programIni = IniFile::load(findFileNoCase(programDir, QLatin1String(kIniName)));
     const bool terminalServices =
-        programIni.value(QStringLiteral("KORA"), QStringLiteral("TERMINAL_SERVICES")).trimmed() == QLatin1String("S");
-    if (!terminalServices || perUser.trimmed().isEmpty())
-        return programDir;
+        programIni.value(QStringLiteral("KORA"), QStringLiteral("TERMINAL_SERVICES")).trimmed() ==
+        QLatin1String("S");
+    if (!terminalServices || perUser.trimmed().isEmpty()) return programDir;
 
     if (!QFileInfo::exists(findFileNoCase(perUser, fileName))) {
-        if (!QDir().mkpath(perUser))
-            return programDir;
+        if (!QDir().mkpath(perUser)) return programDir;
         // QFile::copy never overwrites an existing file.
-        if (!QFile::copy(findFileNoCase(programDir, fileName), perUser + fileName))
-            return programDir;
+        if (!QFile::copy(findFileNoCase(programDir, fileName), perUser + fileName)) return programDir;
     }
     return QFileInfo::exists(findFileNoCase(perUser, fileName)) ? perUser : programDir;
 }
 
-QString LocalizaIni(const QString& fileName) { return LocalizaIni(fileName, Environment::current()); }
+QString LocalizaIni(const QString& fileName) {
+    return LocalizaIni(fileName, Environment::current());
+}
 
 QChar InstallSettings::serverSeparator() const {
     return soServidor == QLatin1String("LINUX") ? QLatin1Char('/') : QLatin1Char('\\');
@@ -118,25 +113,20 @@ InstallSettings InstallSettings::fromFile(const QString& iniPath) {
     InstallSettings s;
     s.ano = ini.value(k, QStringLiteral("ano"));
     s.dll = ini.value(k, QStringLiteral("DLL"));
-    if (s.dll.isEmpty())
-        s.dll = QStringLiteral("fbclient.dll");
+    if (s.dll.isEmpty()) s.dll = QStringLiteral("fbclient.dll");
     s.servidor = ini.value(k, QStringLiteral("Servidor"));
     s.soServidor = ini.value(k, QStringLiteral("SO_Servidor"));
-    if (s.soServidor.isEmpty())
-        s.soServidor = QStringLiteral("WINDOWS");
+    if (s.soServidor.isEmpty()) s.soServidor = QStringLiteral("WINDOWS");
     s.caminhoBaseDados = ini.value(k, QStringLiteral("Caminho_Base_Dados"));
     s.diretorioServidor = ini.value(k, QStringLiteral("Diretorio_Servidor"));
     s.terminalServices = ini.value(k, QStringLiteral("TERMINAL_SERVICES"));
-    if (s.terminalServices.isEmpty())
-        s.terminalServices = QStringLiteral("N");
+    if (s.terminalServices.isEmpty()) s.terminalServices = QStringLiteral("N");
     s.quadro2 = ini.value(t, QStringLiteral("QUADRO2"));
 
     s.dbUser = qEnvironmentVariable("TESMIRA_DB_USER", ini.value(t, QStringLiteral("DB_User")));
-    if (s.dbUser.isEmpty())
-        s.dbUser = QLatin1String(kDefaultUser);
+    if (s.dbUser.isEmpty()) s.dbUser = QLatin1String(kDefaultUser);
     s.dbPassword = qEnvironmentVariable("TESMIRA_DB_PASSWORD", ini.value(t, QStringLiteral("DB_Password")));
-    if (s.dbPassword.isEmpty())
-        s.dbPassword = QLatin1String(kDefaultPassword);
+    if (s.dbPassword.isEmpty()) s.dbPassword = QLatin1String(kDefaultPassword);
     return s;
 }
 
@@ -158,8 +148,12 @@ QString CaminhoDados(const QString& kind, const InstallSettings& s, QChar localS
     return {};
 }
 
-QString CaminhoDados(const QString& kind) { return CaminhoDados(kind, InstallSettings::read(), localSeparator()); }
+QString CaminhoDados(const QString& kind) {
+    return CaminhoDados(kind, InstallSettings::read(), localSeparator());
+}
 
-QString forecastSetting(const InstallSettings& s) { return s.quadro2.isEmpty() ? QStringLiteral("O") : s.quadro2; }
+QString forecastSetting(const InstallSettings& s) {
+    return s.quadro2.isEmpty() ? QStringLiteral("O") : s.quadro2;
+}
 
 } // namespace tesmira

@@ -7,9 +7,9 @@ namespace tesmira {
 
 // What the settings code needs from the process environment, so that tests can set it.
 struct Environment {
-    QString programDir;   // the program's own directory, ending in a separator
-    QString appData;      // APPDATA, or the user's configuration folder where APPDATA is unset
-    QString userDomain;   // USERDOMAIN
+    QString programDir; // the program's own directory, ending in a separator
+    QString appData;    // APPDATA, or the user's configuration folder where APPDATA is unset
+    QString userDomain; // USERDOMAIN
     static Environment current();
 };
 
@@ -33,19 +33,21 @@ QString findFileNoCase(const QString& dir, const QString& name);
 // The installation settings this program reads, each with its default already applied
 // where the settings file gives none.
 struct InstallSettings {
-    QString ano;               // as stored; may be empty
-    QString dll;               // client library
+    QString ano; // as stored; may be empty
+    QString dll; // client library
     QString servidor;
     QString soServidor;
     QString caminhoBaseDados;
     QString diretorioServidor;
     QString terminalServices;
-    QString quadro2;           // "TESMIRA"/"QUADRO2" as stored
-    QString dbUser;            // connection credentials: never log or show them
+    QString quadro2; // "TESMIRA"/"QUADRO2" as stored
+    QString dbUser;  // connection credentials: never log or show them
     QString dbPassword;
 
     QString yearForFileName() const { return ano.isEmpty() ? QStringLiteral("2005") : ano; }
-    QString databaseFileName() const { return QStringLiteral("KORA") + yearForFileName() + QStringLiteral(".FDB"); }
+    QString databaseFileName() const {
+        return QStringLiteral("KORA") + yearForFileName() + QStringLiteral(".FDB");
+    }
     QChar serverSeparator() const;
 
     static InstallSettings read(); // located through LocalizaIni

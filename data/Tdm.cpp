@@ -22,26 +22,24 @@ const int kInt64 = 580;
 
 QString errorText(const QSqlError& e) {
     QString t = e.databaseText().trimmed();
-    if (t.isEmpty())
-        t = e.text().trimmed();
+    if (t.isEmpty()) t = e.text().trimmed();
     return t.replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 } // namespace
 
 Tdm::Tdm() : Tdm(InstallSettings::read()) {}
 
-Tdm::Tdm(const InstallSettings& settings) : settings_(settings), connectionName_(QLatin1String(kConnectionName)) {
+Tdm::Tdm(const InstallSettings& settings)
+    : settings_(settings), connectionName_(QLatin1String(kConnectionName)) {
     const QString fileName = settings_.databaseFileName();
     const ConnectionParams params = ConnectionParams::fromSettings(settings_, fileName);
     QString reason;
-    if (!TestaConexao(fileName, settings_, &reason))
-        throw LedgerNotFound(params.database, reason);
+    if (!TestaConexao(fileName, settings_, &reason)) throw LedgerNotFound(params.database, reason);
     if (!openConnection(connectionName_, params, &reason)) {
         QSqlDatabase::removeDatabase(connectionName_);
         throw LedgerNotFound(params.database, reason);
     }
-    if (!dm)
-        dm = this;
+    if (!dm) dm = this;
 }
 
 Tdm::~Tdm() {
@@ -50,11 +48,12 @@ Tdm::~Tdm() {
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName_);
-    if (dm == this)
-        dm = nullptr;
+    if (dm == this) dm = nullptr;
 }
 
-QSqlDatabase Tdm::Conexao() const { return QSqlDatabase::database(connectionName_, false); }
+QSqlDatabase Tdm::Conexao() const {
+    return QSqlDatabase::database(connectionName_, false);
+}
 
 int Tdm::bytesPerChar() {
     if (bytesPerChar_ == 0) {
@@ -70,13 +69,11 @@ QueryResult Tdm::select(const QString& sql, const QVariantList& params) {
     QSqlQuery q(Conexao());
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!q.prepare(sql))
-        throw DbError(errorText(q.lastError()));
+    if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
     for (const QVariant& p : params)
         q.addBindValue(p);
     ++statements_;
-    if (!q.exec())
-        throw DbError(errorText(q.lastError()));
+    if (!q.exec()) throw DbError(errorText(q.lastError()));
     const QSqlRecord rec = q.record();
     QStringList columns;
     // A fixed-length text comes padded to its length in bytes of the connection's character
@@ -103,8 +100,7 @@ QueryResult Tdm::select(const QString& sql, const QVariantList& params) {
             if (scale[size_t(i)] > 0 && !v.isNull()) {
                 bool ok = false;
                 const double d = v.toString().toDouble(&ok);
-                if (ok)
-                    v = QString::number(d, 'f', scale[size_t(i)]);
+                if (ok) v = QString::number(d, 'f', scale[size_t(i)]);
             } else if (width >= 0 && !v.isNull()) {
                 QString text = v.toString();
                 while (text.size() > width && text.endsWith(QLatin1Char(' ')))
@@ -115,15 +111,13 @@ QueryResult Tdm::select(const QString& sql, const QVariantList& params) {
         }
         rows.push_back(std::move(row));
     }
-    if (q.lastError().isValid())
-        throw DbError(errorText(q.lastError()));
+    if (q.lastError().isValid()) throw DbError(errorText(q.lastError()));
     return QueryResult(std::move(columns), std::move(rows));
 }
 
 int Tdm::execute(const QString& sql, const QVariantList& params) {
     QSqlDatabase db = Conexao();
-    if (!db.transaction())
-        throw DbError(errorText(db.lastError()));
+    if (!db.transaction()) throw DbError(errorText(db.lastError()));
     int affected = 0;
     {
         QSqlQuery q(db);
@@ -153,12 +147,10 @@ int Tdm::execute(const QString& sql, const QVariantList& params) {
 ClientRecord Tdm::cliente() {
     const QueryResult r = select(QStringLiteral("select * from CADCLI"));
     ClientRecord c;
-    if (r.isEmpty())
-        return c;
+    if (r.isEmpty()) return c;
     auto field = [&](const char* name) {
         for (const QString& col : r.columns())
-            if (col.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                return r.text(0, col);
+            if (col.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) return r.text(0, col);
         return QString();
     };
     c.CLNT1 = field("CLNT1");

@@ -11,14 +11,14 @@ namespace tesmira {
 
 // The ledger could not be reached: the program ends after showing kLedgerNotFound.
 class LedgerNotFound : public std::runtime_error {
-public:
+  public:
     LedgerNotFound(const QString& database, const QString& reason)
         : std::runtime_error(reason.toStdString()), database_(database), reason_(reason) {}
     const QString& database() const { return database_; }
     // The driver's reason, for a diagnostic line; never holds the credentials.
     const QString& reason() const { return reason_; }
 
-private:
+  private:
     QString database_;
     QString reason_;
 };
@@ -35,7 +35,7 @@ struct ClientRecord {
 // The main data module: the one ledger connection and the statements everyone runs through
 // it, one at a time. Created first; lives until the program ends.
 class Tdm {
-public:
+  public:
     // Locates the settings, checks the ledger with a trial connection and opens it.
     // Throws LedgerNotFound when the trial fails.
     explicit Tdm(const InstallSettings& settings);
@@ -63,7 +63,7 @@ public:
     // Statements sent to the server since the module was created.
     qint64 statementCount() const { return statements_; }
 
-private:
+  private:
     int bytesPerChar();
 
     InstallSettings settings_;

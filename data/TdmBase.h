@@ -7,7 +7,7 @@ namespace tesmira {
 // Base of every table data module: how a refused print is reported back to the window that
 // owns the module, as a message and the name of the control to focus.
 class TdmBase {
-public:
+  public:
     virtual ~TdmBase() = default;
 
     void LimparMsgs() {
@@ -22,7 +22,7 @@ public:
         FComponenteFocus = control;
     }
 
-protected:
+  protected:
     QString FMsgErro;
     QString FComponenteFocus;
 };

@@ -9,22 +9,20 @@ bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs) {
     const QVariant last = r.isEmpty() ? QVariant() : r.value(0, QStringLiteral("DATA"));
     const QDate lastDate = last.isNull() ? QDate() : last.toDate();
     const bool refused = !lastDate.isValid() || dataFim.month() > lastDate.month();
-    if (!refused)
-        return true;
+    if (!refused) return true;
     msgs.refuse(QString::fromUtf8(kPeriodRefused), QStringLiteral("evDataFim"));
     return false;
 }
 
 void normaliseRevenueCodes() {
-    dm->execute(QStringLiteral(
-        "UPDATE RECTAB SET RECTAB.CODRENUMERO = CAST(SUBSTRING(RECTAB.CODRE FROM 1 FOR 4)||  "
-        "SUBSTRING(RECTAB.CODRE FROM 6 FOR 2)||  SUBSTRING(RECTAB.CODRE FROM 9 FOR 2)||  "
-        "SUBSTRING(RECTAB.CODRE FROM 12 FOR 2) AS VARCHAR(13))"));
+    dm->execute(
+        QStringLiteral("UPDATE RECTAB SET RECTAB.CODRENUMERO = CAST(SUBSTRING(RECTAB.CODRE FROM 1 FOR 4)||  "
+                       "SUBSTRING(RECTAB.CODRE FROM 6 FOR 2)||  SUBSTRING(RECTAB.CODRE FROM 9 FOR 2)||  "
+                       "SUBSTRING(RECTAB.CODRE FROM 12 FOR 2) AS VARCHAR(13))"));
 }
 
 std::pair<QDate, QDate> quarterDates(int quarter, int year) {
-    if (quarter < 1 || quarter > 4)
-        return {};
+    if (quarter < 1 || quarter > 4) return {};
     const int firstMonth = (quarter - 1) * 3 + 1;
     const QDate first(year, firstMonth, 1);
     const QDate third(year, firstMonth + 2, 1);

@@ -5,10 +5,16 @@
 
 namespace tesmira {
 
-PeriodBounds& TdmQuadro1::engineBounds() { return TEnsinoQ1::bounds; }
+PeriodBounds& TdmQuadro1::engineBounds() {
+    return TEnsinoQ1::bounds;
+}
 
-void TdmQuadro1::generate() { TEnsinoQ1::GeraQuadro(cdsQ1); }
+void TdmQuadro1::generate() {
+    TEnsinoQ1::GeraQuadro(cdsQ1);
+}
 
-void TdmQuadro1::afterCheck() { normaliseRevenueCodes(); }
+void TdmQuadro1::afterCheck() {
+    normaliseRevenueCodes();
+}
 
 } // namespace tesmira

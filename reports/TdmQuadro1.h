@@ -5,13 +5,13 @@
 namespace tesmira {
 
 class TdmQuadro1 : public TdmTable {
-public:
+  public:
     RowSet cdsQ1;
 
     QString table() const override { return QStringLiteral("1"); }
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q1"), &cdsQ1}}; }
 
-protected:
+  protected:
     PeriodBounds& engineBounds() override;
     void generate() override;
     bool waitBeforeCheck() const override { return true; }

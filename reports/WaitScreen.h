@@ -7,7 +7,7 @@ namespace tesmira {
 // Shown around a long computation: the desktop program's "Aguarde..." window, the tool's
 // progress line on a terminal, or nothing.
 class WaitScreen {
-public:
+  public:
     virtual ~WaitScreen() = default;
     virtual void show(const QString& text) = 0;
     virtual void hide() = 0;

@@ -7,8 +7,7 @@
 namespace tesmira {
 
 double Arredonda(int decimals, double value) {
-    if (!std::isfinite(value) || value == 0.0)
-        return value == 0.0 ? 0.0 : value;
+    if (!std::isfinite(value) || value == 0.0) return value == 0.0 ? 0.0 : value;
     const bool negative = value < 0;
     // d.ddddddddddddddddde±x: 18 significant digits, correctly rounded from the double.
     char buf[64];
@@ -17,16 +16,13 @@ double Arredonda(int decimals, double value) {
     int n = 0;
     const char* p = buf;
     for (; *p && *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            digits[n++] = char(*p - '0');
+        if (*p >= '0' && *p <= '9') digits[n++] = char(*p - '0');
     const int exponent = std::atoi(p + 1); // place value of digits[i] is 10^(exponent - i)
 
     // Digits kept: those whose place value is at least 10^-decimals.
     const int kept = exponent + decimals + 1;
-    if (kept < 0)
-        return 0.0;
-    if (kept >= 18)
-        return value; // no digit below the kept places: nothing to round
+    if (kept < 0) return 0.0;
+    if (kept >= 18) return value; // no digit below the kept places: nothing to round
     // The kept digits, rounded up at the first dropped digit with the carry propagating.
     int kd[20] = {0};
     for (int i = 0; i < kept; ++i)

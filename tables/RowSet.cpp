@@ -12,7 +12,9 @@
 namespace tesmira {
 
 RowSet::RowSet() = default;
-RowSet::RowSet(std::vector<FieldDef> fields) { setFields(std::move(fields)); }
+RowSet::RowSet(std::vector<FieldDef> fields) {
+    setFields(std::move(fields));
+}
 RowSet::~RowSet() = default;
 RowSet::RowSet(const RowSet&) = default;
 RowSet& RowSet::operator=(const RowSet&) = default;
@@ -31,19 +33,19 @@ void RowSet::setFields(std::vector<FieldDef> fields) {
 
 int RowSet::fieldIndex(const QString& name) const {
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }
 
 int RowSet::field(const QString& name) const {
     const int i = fieldIndex(name);
-    if (i < 0)
-        throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
+    if (i < 0) throw DbError(QStringLiteral("Campo '%1' não encontrado.").arg(name));
     return i;
 }
 
-void RowSet::clear() { rows_.clear(); }
+void RowSet::clear() {
+    rows_.clear();
+}
 
 int RowSet::append() {
     rows_.emplace_back(fields_.size());
@@ -53,10 +55,8 @@ int RowSet::append() {
 namespace {
 
 double toDouble(const Value& v, const QString& fieldName) {
-    if (const auto* d = std::get_if<double>(&v))
-        return *d;
-    if (const auto* i = std::get_if<qint32>(&v))
-        return *i;
+    if (const auto* d = std::get_if<double>(&v)) return *d;
+    if (const auto* i = std::get_if<qint32>(&v)) return *i;
     bool ok = false;
     const double d = std::get<QString>(v).trimmed().toDouble(&ok);
     if (!ok)
@@ -66,8 +66,7 @@ double toDouble(const Value& v, const QString& fieldName) {
 }
 
 qint32 toInteger(const Value& v, const QString& fieldName) {
-    if (const auto* i = std::get_if<qint32>(&v))
-        return *i;
+    if (const auto* i = std::get_if<qint32>(&v)) return *i;
     if (const auto* d = std::get_if<double>(&v)) {
         const double r = std::round(*d);
         if (r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
@@ -85,10 +84,8 @@ qint32 toInteger(const Value& v, const QString& fieldName) {
 } // namespace
 
 QString valueText(const Value& v) {
-    if (const auto* s = std::get_if<QString>(&v))
-        return *s;
-    if (const auto* i = std::get_if<qint32>(&v))
-        return QString::number(*i);
+    if (const auto* s = std::get_if<QString>(&v)) return *s;
+    if (const auto* i = std::get_if<qint32>(&v)) return QString::number(*i);
     if (const auto* d = std::get_if<double>(&v))
         return QString::number(*d, 'g', QLocale::FloatingPointShortest);
     return {};
@@ -110,8 +107,7 @@ void RowSet::set(int row, int field, const Value& v) {
         break;
     case FieldType::Text: {
         QString text = valueText(v);
-        if (def.size > 0 && text.size() > def.size)
-            text.truncate(def.size);
+        if (def.size > 0 && text.size() > def.size) text.truncate(def.size);
         slot = std::move(text);
         break;
     }
@@ -128,14 +124,18 @@ qint32 RowSet::asInteger(int row, const QString& f) const {
     return isNull(v) ? 0 : toInteger(v, f);
 }
 
-QString RowSet::asString(int row, const QString& f) const { return valueText(get(row, f)); }
+QString RowSet::asString(int row, const QString& f) const {
+    return valueText(get(row, f));
+}
 
 void RowSet::setFilter(const QString& expression) {
     filterText_ = expression;
     filter_ = expression.trimmed().isEmpty() ? nullptr : RowFilter::compile(expression, *this);
 }
 
-bool RowSet::isVisible(int row) const { return !filtered_ || !filter_ || filter_->matches(*this, row); }
+bool RowSet::isVisible(int row) const {
+    return !filtered_ || !filter_ || filter_->matches(*this, row);
+}
 
 void RowSet::setIndexFieldNames(const QString& names) {
     std::vector<int> idx;
@@ -149,10 +149,8 @@ namespace {
 // Nulls first, then by value.
 int compareValues(const Value& a, const Value& b) {
     const bool na = isNull(a), nb = isNull(b);
-    if (na || nb)
-        return na == nb ? 0 : (na ? -1 : 1);
-    if (const auto* sa = std::get_if<QString>(&a))
-        return sa->compare(std::get<QString>(b));
+    if (na || nb) return na == nb ? 0 : (na ? -1 : 1);
+    if (const auto* sa = std::get_if<QString>(&a)) return sa->compare(std::get<QString>(b));
     const double da = std::holds_alternative<qint32>(a) ? double(std::get<qint32>(a)) : std::get<double>(a);
     const double db = std::holds_alternative<qint32>(b) ? double(std::get<qint32>(b)) : std::get<double>(b);
     return da < db ? -1 : (da > db ? 1 : 0);
@@ -163,14 +161,12 @@ std::vector<int> RowSet::visibleRows() const {
     std::vector<int> out;
     out.reserve(rows_.size());
     for (int r = 0; r < rowCount(); ++r)
-        if (isVisible(r))
-            out.push_back(r);
+        if (isVisible(r)) out.push_back(r);
     if (!indexFields_.empty()) {
         std::stable_sort(out.begin(), out.end(), [this](int a, int b) {
             for (int f : indexFields_) {
                 const int c = compareValues(rows_[size_t(a)][size_t(f)], rows_[size_t(b)][size_t(f)]);
-                if (c != 0)
-                    return c < 0;
+                if (c != 0) return c < 0;
             }
             return false;
         });
@@ -191,19 +187,16 @@ std::optional<int> RowSet::locate(const QStringList& names, const std::vector<Va
     }
     const auto matches = [&](int r) {
         for (size_t i = 0; i < idx.size(); ++i)
-            if (valueText(rows_[size_t(r)][size_t(idx[i])]) != wanted[i])
-                return false;
+            if (valueText(rows_[size_t(r)][size_t(idx[i])]) != wanted[i]) return false;
         return true;
     };
     if (indexFields_.empty()) { // the common case while an engine builds: no ordering to apply
         for (int r = 0; r < rowCount(); ++r)
-            if (isVisible(r) && matches(r))
-                return r;
+            if (isVisible(r) && matches(r)) return r;
         return std::nullopt;
     }
     for (int r : visibleRows())
-        if (matches(r))
-            return r;
+        if (matches(r)) return r;
     return std::nullopt;
 }
 

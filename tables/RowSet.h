@@ -20,7 +20,9 @@ struct FieldDef {
 // A field value: null, a 32-bit integer, a double or a text.
 using Value = std::variant<std::monostate, qint32, double, QString>;
 
-inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 class RowFilter;
 
@@ -28,7 +30,7 @@ class RowFilter;
 // Rows keep their append order until index field names order them; a filter hides rows.
 // Row numbers passed to the accessors are physical (append order) numbers.
 class RowSet {
-public:
+  public:
     RowSet();
     explicit RowSet(std::vector<FieldDef> fields);
     ~RowSet();
@@ -86,7 +88,7 @@ public:
     // Sum of a float field over the visible rows, nulls as 0.
     double sum(const QString& field) const;
 
-private:
+  private:
     std::vector<FieldDef> fields_;
     std::vector<std::vector<Value>> rows_;
     QString filterText_;

@@ -12,7 +12,8 @@ PeriodBounds TEnsinoQ1::bounds;
 
 namespace {
 
-const QStringList kValues{QStringLiteral("PREV_INICIAL"), QStringLiteral("PREV_ATUAL"), QStringLiteral("ACUMULADO")};
+const QStringList kValues{QStringLiteral("PREV_INICIAL"), QStringLiteral("PREV_ATUAL"),
+                          QStringLiteral("ACUMULADO")};
 
 QString statement(const char* amount, const char* column, const QString& filter) {
     return QStringLiteral("SELECT P.CODRE, R.NOMRE, CAST(%1 AS NUMERIC(14,2)) AS \"%2\" FROM CONDIA_TCE P "
@@ -23,7 +24,8 @@ QString statement(const char* amount, const char* column, const QString& filter)
 
 // Account conditions by group and step.
 const char* const A_PI = "((P.BALCO like '5211%') AND (P.BALCO not like '521120101'))";
-const char* const A_PA = "((P.BALCO like '521%') AND (P.BALCO not like '521120101') AND (P.BALCO not like '521210301'))";
+const char* const A_PA =
+    "((P.BALCO like '521%') AND (P.BALCO not like '521120101') AND (P.BALCO not like '521210301'))";
 const char* const A_RE = "(P.BALCO like '621200000')";
 const char* const A_DE = "((P.BALCO like '621320000') OR (P.BALCO like '621390000'))";
 const char* const B_PI = "(P.BALCO LIKE '521120101')";
@@ -32,8 +34,8 @@ const char* const B_RE = "(P.BALCO LIKE '621310100')";
 
 // Revenue code lists: a pattern ending in % is a prefix, any other an exact code.
 const QStringList C_IMP{"11130311%", "11130341%", "11180111%", "11180141%", "11180231%"};
-const QStringList C_DAT{"11130313",  "11130319",  "11130343",  "11130349",  "11180113",
-                        "11180119",  "11180143%", "11180149%", "11180233%", "11180239%"};
+const QStringList C_DAT{"11130313", "11130319",  "11130343",  "11130349",  "11180113",
+                        "11180119", "11180143%", "11180149%", "11180233%", "11180239%"};
 const QStringList C_JUR{"11130312%", "11130314%", "11130315%", "11130316%", "11130317%", "11130318%",
                         "11130342%", "11130344%", "11130345%", "11130346%", "11130347%", "11130348%",
                         "11180112%", "11180114%", "11180115%", "11180116%", "11180117%", "11180118%",
@@ -44,8 +46,9 @@ const QStringList C_EST{"17280111%", "17280121%", "17280131%"};
 const QStringList C_EST_EXACT{"17280111", "17280121", "17280131"};
 
 QString where(const char* account, const QStringList& codeList) {
-    return QStringLiteral(" WHERE ") + QLatin1String(account) + QStringLiteral(" AND ") + revenueCodes(codeList) +
-           QStringLiteral(" AND (P.DATAE <= ") + TEnsinoQ1::bounds.DataFim + QStringLiteral(") AND (P.IE <= 32) ");
+    return QStringLiteral(" WHERE ") + QLatin1String(account) + QStringLiteral(" AND ") +
+           revenueCodes(codeList) + QStringLiteral(" AND (P.DATAE <= ") + TEnsinoQ1::bounds.DataFim +
+           QStringLiteral(") AND (P.IE <= 32) ");
 }
 
 const QString kData = QString(11, QLatin1Char(' '));
@@ -59,7 +62,8 @@ LineFamily family(int quadro, int seq, const QString& title) {
         rows.set(row, QStringLiteral("QUADRO"), qint32(quadro));
         rows.set(row, QStringLiteral("SEQ"), qint32(seq));
         rows.set(row, QStringLiteral("RECEITA"), code);
-        rows.set(row, QStringLiteral("TITULO"), title + code + QStringLiteral(" - ") + r.text(rec, QStringLiteral("NOMRE")));
+        rows.set(row, QStringLiteral("TITULO"),
+                 title + code + QStringLiteral(" - ") + r.text(rec, QStringLiteral("NOMRE")));
     };
     return f;
 }
@@ -67,10 +71,9 @@ LineFamily family(int quadro, int seq, const QString& title) {
 } // namespace
 
 void TEnsinoQ1::AdicionaLinha(int quadro, int seq, const QString& title, const QString& initialForecast,
-                              const QString& updatedForecast, const QString& realised, const QString& deduction,
-                              RowSet& rows) {
-    if (quadro != 1 && quadro != 2)
-        return;
+                              const QString& updatedForecast, const QString& realised,
+                              const QString& deduction, RowSet& rows) {
+    if (quadro != 1 && quadro != 2) return;
     if (initialForecast.isEmpty()) {
         const int row = rows.append();
         rows.set(row, QStringLiteral("QUADRO"), qint32(quadro));
@@ -81,8 +84,8 @@ void TEnsinoQ1::AdicionaLinha(int quadro, int seq, const QString& title, const Q
     }
     const auto step = [](const QString& filter, const char* amount, const char* column, const char* target,
                          bool subtract) {
-        return LineStep{filter.isEmpty() ? QString() : statement(amount, column, filter), QLatin1String(column),
-                        QLatin1String(target), subtract};
+        return LineStep{filter.isEmpty() ? QString() : statement(amount, column, filter),
+                        QLatin1String(column), QLatin1String(target), subtract};
     };
     const char* debitMinusCredit = "SUM(P.DEBIT)-SUM(P.CREDI)";
     const char* creditMinusDebit = "SUM(P.CREDI)-SUM(P.DEBIT)";
@@ -111,7 +114,9 @@ void TEnsinoQ1::GeraQuadro(RowSet& rows) {
     const auto D2 = [&](int seq, const QStringList& list) {
         AdicionaLinha(2, seq, kData, where(B_PI, list), where(B_PA, list), where(B_RE, list), none, rows);
     };
-    const auto F = [&](int seq, const char* formula) { SomaLinhas(QStringLiteral("SEQ"), seq, QLatin1String(formula), rows); };
+    const auto F = [&](int seq, const char* formula) {
+        SomaLinhas(QStringLiteral("SEQ"), seq, QLatin1String(formula), rows);
+    };
 
     H(1, 1, "A) RECEITAS TOTAIS DE IMPOSTOS E TRANSFERÊNCIAS");
     H(1, 2, "    PROPRIOS");

@@ -9,7 +9,7 @@ namespace tesmira {
 
 // Table 1: tax revenues, the base of the education minimum.
 class TEnsinoQ1 {
-public:
+  public:
     static PeriodBounds bounds;
 
     static void GeraQuadro(RowSet& rows);
@@ -17,8 +17,8 @@ public:
     // One line: a heading when `initialForecast` is empty, else the rows of every revenue code
     // the four filters return. Each filter is a complete WHERE clause.
     static void AdicionaLinha(int quadro, int seq, const QString& title, const QString& initialForecast,
-                              const QString& updatedForecast, const QString& realised, const QString& deduction,
-                              RowSet& rows);
+                              const QString& updatedForecast, const QString& realised,
+                              const QString& deduction, RowSet& rows);
     static void SomaLinhas(const QString& keyField, int target, const QString& formula, RowSet& rows);
 
     TEnsinoQ1() = delete;

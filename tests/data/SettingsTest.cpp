@@ -1,5 +1,5 @@
-#include "data/IniFile.h"
 #include "data/Settings.h"
+#include "data/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,7 +32,8 @@ class CaminhoDadosTest : public testing::TestWithParam<PathCase> {};
 
 TEST_P(CaminhoDadosTest, AssemblesThePathKind) {
     const PathCase& c = GetParam();
-    EXPECT_EQ(CaminhoDados(QLatin1String(c.kind), parse(c.ini), c.localSep), QString::fromUtf8(c.expected)) << c.why;
+    EXPECT_EQ(CaminhoDados(QLatin1String(c.kind), parse(c.ini), c.localSep), QString::fromUtf8(c.expected))
+        << c.why;
 }
 
 const char* const kLocal = "[KORA]\r\nano=2020\r\nCaminho_Base_Dados=C:\\KORA\\\r\n";
@@ -45,11 +46,14 @@ const char* const kLowerLinux =
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaminhoDadosTest,
     testing::Values(
-        PathCase{"LocalB", kLocal, "B", QLatin1Char('\\'), "C:\\KORA\\ARQ2020\\", "no server: base + ARQ + year"},
-        PathCase{"LocalD", kLocal, "D", QLatin1Char('\\'), "C:\\KORA\\ARQ2020\\", "no server: D is the same as B"},
+        PathCase{"LocalB", kLocal, "B", QLatin1Char('\\'), "C:\\KORA\\ARQ2020\\",
+                 "no server: base + ARQ + year"},
+        PathCase{"LocalD", kLocal, "D", QLatin1Char('\\'), "C:\\KORA\\ARQ2020\\",
+                 "no server: D is the same as B"},
         PathCase{"LocalBUnix", "[KORA]\nano=2020\nCaminho_Base_Dados=/srv/kora/\n", "B", QLatin1Char('/'),
                  "/srv/kora/ARQ2020/", "local paths end in this platform's separator"},
-        PathCase{"LowerCaseKind", kLocal, "b", QLatin1Char('\\'), "C:\\KORA\\ARQ2020\\", "kinds are upper-cased"},
+        PathCase{"LowerCaseKind", kLocal, "b", QLatin1Char('\\'), "C:\\KORA\\ARQ2020\\",
+                 "kinds are upper-cased"},
         PathCase{"LinuxServerB", kLinuxServer, "B", QLatin1Char('\\'), "srv01:/dados/kora/ARQ2020/",
                  "server + ':' + base, then the server's separator"},
         PathCase{"LinuxServerD", kLinuxServer, "D", QLatin1Char('\\'), "\\\\srv01\\kora\\ARQ2020\\",
@@ -58,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "only exactly LINUX selects '/'"},
         PathCase{"NoYear", "[KORA]\r\nCaminho_Base_Dados=C:\\K\\\r\n", "B", QLatin1Char('\\'), "C:\\K\\ARQ\\",
                  "an absent year leaves the folder as ARQ"},
-        PathCase{"NoFile", "", "B", QLatin1Char('\\'), "ARQ\\", "nothing configured: only the parts that remain"},
+        PathCase{"NoFile", "", "B", QLatin1Char('\\'), "ARQ\\",
+                 "nothing configured: only the parts that remain"},
         PathCase{"CaseInsensitiveKeys", "[kora]\r\nANO=2021\r\ncaminho_base_dados=E:\\\r\n", "D",
                  QLatin1Char('\\'), "E:\\ARQ2021\\", "sections and keys match without regard to case"},
         PathCase{"UnknownKind", kLocal, "X", QLatin1Char('\\'), "", "only B and D are path kinds"}),
@@ -82,7 +87,7 @@ TEST(InstallSettingsTest, ReadsTheForecastSettingAndTheYear) {
 
 // LocalizaIni: the per-user copy in terminal-services mode.
 class LocalizaIniTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         programDir = root.filePath(QStringLiteral("Sistemas/Kora Ensino")) + QLatin1Char('/');
         appData = root.filePath(QStringLiteral("AppData"));
@@ -152,17 +157,20 @@ class IniWriteTest : public testing::TestWithParam<WriteCase> {};
 
 TEST_P(IniWriteTest, ChangesOnlyTheValue) {
     const WriteCase& c = GetParam();
-    EXPECT_EQ(IniFile::withKey(c.before, QLatin1String(c.section), QLatin1String(c.key), QLatin1String(c.value)),
-              QByteArray(c.after));
+    EXPECT_EQ(
+        IniFile::withKey(c.before, QLatin1String(c.section), QLatin1String(c.key), QLatin1String(c.value)),
+        QByteArray(c.after));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniWriteTest,
     testing::Values(
-        WriteCase{"ReplaceKeepsSpacingAndComments", "; comment\r\n[KORA]\r\nano=2020\r\n[TESMIRA]\r\n  quadro2 =O\r\nx=1\r\n",
-                  "Tesmira", "QUADRO2", "C", "; comment\r\n[KORA]\r\nano=2020\r\n[TESMIRA]\r\n  quadro2 =C\r\nx=1\r\n"},
-        WriteCase{"AddKeyToSection", "[KORA]\r\nano=2020\r\n[TESMIRA]\r\nx=1\r\n\r\n[OUTRO]\r\ny=2\r\n", "TESMIRA",
-                  "QUADRO2", "O", "[KORA]\r\nano=2020\r\n[TESMIRA]\r\nx=1\r\nQUADRO2=O\r\n\r\n[OUTRO]\r\ny=2\r\n"},
+        WriteCase{"ReplaceKeepsSpacingAndComments",
+                  "; comment\r\n[KORA]\r\nano=2020\r\n[TESMIRA]\r\n  quadro2 =O\r\nx=1\r\n", "Tesmira",
+                  "QUADRO2", "C", "; comment\r\n[KORA]\r\nano=2020\r\n[TESMIRA]\r\n  quadro2 =C\r\nx=1\r\n"},
+        WriteCase{"AddKeyToSection", "[KORA]\r\nano=2020\r\n[TESMIRA]\r\nx=1\r\n\r\n[OUTRO]\r\ny=2\r\n",
+                  "TESMIRA", "QUADRO2", "O",
+                  "[KORA]\r\nano=2020\r\n[TESMIRA]\r\nx=1\r\nQUADRO2=O\r\n\r\n[OUTRO]\r\ny=2\r\n"},
         WriteCase{"AddSection", "[KORA]\r\nano=2020\r\n", "TESMIRA", "QUADRO2", "C",
                   "[KORA]\r\nano=2020\r\n[TESMIRA]\r\nQUADRO2=C\r\n"},
         WriteCase{"AddSectionNoFinalBreak", "[KORA]\nano=2020", "TESMIRA", "QUADRO2", "C",
@@ -170,14 +178,15 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LastLineWithoutBreak", "[TESMIRA]\r\nx=1", "TESMIRA", "QUADRO2", "C",
                   "[TESMIRA]\r\nx=1\r\nQUADRO2=C\r\n"},
         WriteCase{"EmptyFile", "", "TESMIRA", "QUADRO2", "O", "[TESMIRA]\r\nQUADRO2=O\r\n"},
-        WriteCase{"SameKeyInOtherSectionUntouched", "[KORA]\r\nQUADRO2=X\r\n[TESMIRA]\r\nQUADRO2=O\r\n", "TESMIRA",
-                  "QUADRO2", "C", "[KORA]\r\nQUADRO2=X\r\n[TESMIRA]\r\nQUADRO2=C\r\n"}),
+        WriteCase{"SameKeyInOtherSectionUntouched", "[KORA]\r\nQUADRO2=X\r\n[TESMIRA]\r\nQUADRO2=O\r\n",
+                  "TESMIRA", "QUADRO2", "C", "[KORA]\r\nQUADRO2=X\r\n[TESMIRA]\r\nQUADRO2=C\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
 TEST(IniFileTest, WriteKeyKeepsLatin1BytesOfOtherLines) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("KORA.INI"));
-    const QByteArray before = "[KORA]\r\nCliente=S\xc3O JOS\xc9\r\n[TESMIRA]\r\nQUADRO2=O\r\n"; // code page 1252
+    const QByteArray before =
+        "[KORA]\r\nCliente=S\xc3O JOS\xc9\r\n[TESMIRA]\r\nQUADRO2=O\r\n"; // code page 1252
     {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -189,11 +198,13 @@ TEST(IniFileTest, WriteKeyKeepsLatin1BytesOfOtherLines) {
     QByteArray expected = before;
     expected.replace("QUADRO2=O", "QUADRO2=C");
     EXPECT_EQ(f.readAll(), expected);
-    EXPECT_EQ(IniFile::load(path).value(QStringLiteral("kora"), QStringLiteral("cliente")), QStringLiteral("SÃO JOSÉ"));
+    EXPECT_EQ(IniFile::load(path).value(QStringLiteral("kora"), QStringLiteral("cliente")),
+              QStringLiteral("SÃO JOSÉ"));
 }
 
 TEST(IniFileTest, MissingFileReadsEmptyAndGarbageIsHarmless) {
-    EXPECT_EQ(IniFile::load(QStringLiteral("/nonexistent/KORA.INI")).value(QStringLiteral("KORA"), QStringLiteral("ano"), QStringLiteral("x")),
+    EXPECT_EQ(IniFile::load(QStringLiteral("/nonexistent/KORA.INI"))
+                  .value(QStringLiteral("KORA"), QStringLiteral("ano"), QStringLiteral("x")),
               QStringLiteral("x"));
     const IniFile garbage = IniFile::fromBytes(QByteArray("\x00\xff\xfe[KORA\n=\n\x01\x02", 12));
     EXPECT_TRUE(garbage.value(QStringLiteral("KORA"), QStringLiteral("ano")).isEmpty());

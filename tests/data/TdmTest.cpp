@@ -1,5 +1,5 @@
-#include "data/DbError.h"
 #include "data/Tdm.h"
+#include "data/DbError.h"
 #include "support/LedgerFixture.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,11 @@ TEST(TdmTest, TextsAndDecimalsArriveAsStored) {
         "SELECT CAST('ação' AS CHAR(6)) AS FIXO, CAST('€ São José' AS VARCHAR(20)) AS VAR, "
         "CAST(1334.57 AS NUMERIC(14,2)) AS VALOR, CAST(999999999999.99 AS NUMERIC(14,2)) AS GRANDE, "
         "CAST(NULL AS NUMERIC(14,2)) AS NULO FROM RDB$DATABASE"));
-    EXPECT_EQ(r.text(0, QStringLiteral("FIXO")), QStringLiteral("ação  ")) << "padded to six characters, not bytes";
+    EXPECT_EQ(r.text(0, QStringLiteral("FIXO")), QStringLiteral("ação  "))
+        << "padded to six characters, not bytes";
     EXPECT_EQ(r.text(0, QStringLiteral("var")), QStringLiteral("€ São José")) << "code page 1252 round trip";
-    EXPECT_EQ(r.value(0, QStringLiteral("VALOR")).toString(), QStringLiteral("1334.57")) << "exact decimal text";
+    EXPECT_EQ(r.value(0, QStringLiteral("VALOR")).toString(), QStringLiteral("1334.57"))
+        << "exact decimal text";
     EXPECT_EQ(r.number(0, QStringLiteral("GRANDE")), 999999999999.99);
     EXPECT_TRUE(r.isNull(0, QStringLiteral("NULO")));
     EXPECT_EQ(r.number(0, QStringLiteral("NULO")), 0.0) << "a null amount reads as 0";
@@ -37,7 +39,8 @@ TEST(TdmTest, ExactDecimalsKeepTheirScaleWhateverTheirStorage) {
                                  DecimalCase{"CAST(2480 AS NUMERIC(15,2))", "2480.00"},
                                  DecimalCase{"CAST(999999999999.99 AS NUMERIC(14,2))", "999999999999.99"},
                                  DecimalCase{"CAST(0.125 AS NUMERIC(9,3))", "0.125"}}) {
-        const QueryResult r = ledger.dm().select(QStringLiteral("SELECT %1 AS V FROM RDB$DATABASE").arg(QLatin1String(c.sql)));
+        const QueryResult r =
+            ledger.dm().select(QStringLiteral("SELECT %1 AS V FROM RDB$DATABASE").arg(QLatin1String(c.sql)));
         EXPECT_EQ(r.text(0, QStringLiteral("V")), QLatin1String(c.text)) << c.sql;
     }
 }
@@ -56,10 +59,12 @@ TEST(TdmTest, AFailedStatementRaisesAndLeavesNothingHalfDone) {
     ledger.revenueName(QStringLiteral("1111.11.11.11"), QStringLiteral("Um"));
     EXPECT_THROW(ledger.dm().select(QStringLiteral("SELECT NOPE FROM RECTAB")), DbError);
     // A failing update changes nothing.
-    EXPECT_THROW(ledger.dm().execute(QStringLiteral("UPDATE RECTAB SET NOMRE = CAST(CODRE AS INTEGER)")), DbError);
+    EXPECT_THROW(ledger.dm().execute(QStringLiteral("UPDATE RECTAB SET NOMRE = CAST(CODRE AS INTEGER)")),
+                 DbError);
     const QueryResult r = ledger.dm().select(QStringLiteral("SELECT NOMRE FROM RECTAB"));
     EXPECT_EQ(r.text(0, QStringLiteral("NOMRE")), QStringLiteral("Um"));
-    EXPECT_EQ(ledger.dm().execute(QStringLiteral("UPDATE RECTAB SET NOMRE = ?"), {QStringLiteral("Dois")}), 1);
+    EXPECT_EQ(ledger.dm().execute(QStringLiteral("UPDATE RECTAB SET NOMRE = ?"), {QStringLiteral("Dois")}),
+              1);
 }
 
 } // namespace

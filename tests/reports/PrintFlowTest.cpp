@@ -17,8 +17,9 @@ struct QuarterCase {
 };
 
 TEST(PrintFlowTest, QuarterDatesCoverWholeMonths) {
-    for (const QuarterCase& c : {QuarterCase{1, {2020, 1, 1}, {2020, 3, 31}}, QuarterCase{2, {2020, 4, 1}, {2020, 6, 30}},
-                                 QuarterCase{3, {2020, 7, 1}, {2020, 9, 30}}, QuarterCase{4, {2020, 10, 1}, {2020, 12, 31}}}) {
+    for (const QuarterCase& c :
+         {QuarterCase{1, {2020, 1, 1}, {2020, 3, 31}}, QuarterCase{2, {2020, 4, 1}, {2020, 6, 30}},
+          QuarterCase{3, {2020, 7, 1}, {2020, 9, 30}}, QuarterCase{4, {2020, 10, 1}, {2020, 12, 31}}}) {
         const auto [first, last] = quarterDates(c.quarter, 2020);
         EXPECT_EQ(first, c.first) << c.quarter;
         EXPECT_EQ(last, c.last) << c.quarter;
@@ -32,7 +33,7 @@ TEST(PrintFlowTest, PeriodTextHasTwoBlanksAroundAte) {
 }
 
 class RecordingWait : public WaitScreen {
-public:
+  public:
     void show(const QString&) override { ++shown; }
     void hide() override { ++hidden; }
     int shown = 0;
@@ -102,7 +103,8 @@ TEST(PrintFlowTest, TableOnePrintNormalisesRevenueCodesAndClearsOldMessages) {
     EXPECT_TRUE(module.ComponenteFocus().isEmpty());
     const QueryResult r = ledger.dm().select(QStringLiteral("SELECT CODRENUMERO FROM RECTAB"));
     EXPECT_EQ(r.text(0, QStringLiteral("CODRENUMERO")), QStringLiteral("1718010000"));
-    const std::optional<int> row = module.cdsQ1.locate({QStringLiteral("RECEITA")}, {Value(QStringLiteral("171801"))});
+    const std::optional<int> row =
+        module.cdsQ1.locate({QStringLiteral("RECEITA")}, {Value(QStringLiteral("171801"))});
     ASSERT_TRUE(row.has_value());
     EXPECT_EQ(module.cdsQ1.asString(*row, QStringLiteral("TITULO")),
               QString(11, QLatin1Char(' ')) + QStringLiteral("171801 - Cota-Parte do FPM"));

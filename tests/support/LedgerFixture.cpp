@@ -20,15 +20,18 @@ LedgerFixture::LedgerFixture(int year) : year_(year) {
     QDir().mkpath(yearDir);
     demo::createLedgerDatabase(databasePath(), QStringLiteral("CSCHASM9"));
     QFile ini(home_ + QStringLiteral("KORA.INI"));
-    if (!ini.open(QIODevice::WriteOnly))
-        throw std::runtime_error("cannot write KORA.INI");
-    ini.write(QStringLiteral("[KORA]\r\nano=%1\r\nServidor=\r\nCaminho_Base_Dados=%2\r\n").arg(year).arg(home_).toUtf8());
+    if (!ini.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write KORA.INI");
+    ini.write(QStringLiteral("[KORA]\r\nano=%1\r\nServidor=\r\nCaminho_Base_Dados=%2\r\n")
+                  .arg(year)
+                  .arg(home_)
+                  .toUtf8());
     ini.close();
     setProgramDirectory(home_);
     dm_ = std::make_unique<Tdm>();
-    dm_->execute(QStringLiteral("INSERT INTO CADCLI (CLNT1, CGC, ENDERE, MEXER, EMPRESA) VALUES (?, ?, ?, ?, ?)"),
-                 {QStringLiteral("PREFEITURA DE TESTE"), QStringLiteral("00.000.000/0001-00"),
-                  QStringLiteral("RUA A, 1"), QString::number(year), 1});
+    dm_->execute(
+        QStringLiteral("INSERT INTO CADCLI (CLNT1, CGC, ENDERE, MEXER, EMPRESA) VALUES (?, ?, ?, ?, ?)"),
+        {QStringLiteral("PREFEITURA DE TESTE"), QStringLiteral("00.000.000/0001-00"),
+         QStringLiteral("RUA A, 1"), QString::number(year), 1});
 }
 
 LedgerFixture::~LedgerFixture() {
@@ -40,8 +43,8 @@ QString LedgerFixture::databasePath() const {
     return home_ + QStringLiteral("ARQ%1/KORA%1.FDB").arg(year_);
 }
 
-void LedgerFixture::post(const QDate& date, const QString& balco, double debit, double credit, const QString& codre,
-                         int ie) {
+void LedgerFixture::post(const QDate& date, const QString& balco, double debit, double credit,
+                         const QString& codre, int ie) {
     dm_->execute(QStringLiteral("INSERT INTO CONDIA_TCE (DATAE, BALCO, DEBIT, CREDI, CODRE, IE, UG) "
                                 "VALUES (?, ?, ?, ?, ?, ?, 1)"),
                  {date, balco, QString::number(debit, 'f', 2), QString::number(credit, 'f', 2),
@@ -65,12 +68,10 @@ void LedgerFixture::asOwner(const QString& sql) {
         p.password = demo::ownerPassword();
         p.role.clear();
         QString error;
-        if (!openConnection(name, p, &error))
-            throw std::runtime_error(error.toStdString());
+        if (!openConnection(name, p, &error)) throw std::runtime_error(error.toStdString());
         QSqlDatabase db = QSqlDatabase::database(name, false);
         QSqlQuery q(db);
-        if (!q.exec(sql))
-            throw std::runtime_error(q.lastError().text().toStdString());
+        if (!q.exec(sql)) throw std::runtime_error(q.lastError().text().toStdString());
         q.finish();
         db.commit();
         db.close();

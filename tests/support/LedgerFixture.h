@@ -13,7 +13,7 @@ namespace tesmira::testing {
 // settings file and the main data module open on it. Each test builds its own file, since
 // the embedded engine opens a database for one process at a time.
 class LedgerFixture {
-public:
+  public:
     explicit LedgerFixture(int year = 2020);
     ~LedgerFixture();
 
@@ -31,7 +31,7 @@ public:
     // A statement run as the database's owner (schema changes the program's user may not make).
     void asOwner(const QString& sql);
 
-private:
+  private:
     QTemporaryDir dir_;
     QString home_;
     int year_;

@@ -1,7 +1,7 @@
+#include "tables/RowSet.h"
 #include "data/DbError.h"
 #include "tables/Layouts.h"
 #include "tables/LineBuilder.h"
-#include "tables/RowSet.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +48,8 @@ TEST(RowSetTest, LocateFindsTheFirstRowMatchingEveryField) {
     EXPECT_EQ(rows.locate({QStringLiteral("QUADRO"), QStringLiteral("RECEITA")},
                           {Value(qint32(2)), Value(QStringLiteral("11130311"))}),
               std::optional<int>(second));
-    EXPECT_EQ(rows.locate({QStringLiteral("SEQ")}, {Value(QStringLiteral("0063"))}), std::optional<int>(second))
+    EXPECT_EQ(rows.locate({QStringLiteral("SEQ")}, {Value(QStringLiteral("0063"))}),
+              std::optional<int>(second))
         << "a line number given as text with leading zeros";
     EXPECT_EQ(rows.locate({QStringLiteral("QUADRO"), QStringLiteral("RECEITA")},
                           {Value(qint32(3)), Value(QStringLiteral("11130311"))}),
@@ -87,9 +88,9 @@ TEST_P(SomaLinhasTest, WritesTheTargetHeading) {
     const int target = add(rows, 1, 9, QString());
     add(rows, 1, 4, QString(), 10.0, 20.0, 30.0);
     add(rows, 1, 4, QStringLiteral("1"), 0.125, 0.0, Value{}); // null counts as 0
-    add(rows, 2, 5, QString(), 2.0, 4.0, 5.0);                  // other group, same key field
+    add(rows, 2, 5, QString(), 2.0, 4.0, 5.0);                 // other group, same key field
     add(rows, 1, 6, QString(), 0.0, 1.0, 1.0);
-    add(rows, 1, 9, QStringLiteral("X"), 7.0, 7.0, 7.0);        // a later row of the target line
+    add(rows, 1, 9, QStringLiteral("X"), 7.0, 7.0, 7.0); // a later row of the target line
     SomaLinhas(rows, QStringLiteral("SEQ"), c.target, QLatin1String(c.formula),
                {QStringLiteral("PREV_INICIAL"), QStringLiteral("PREV_ATUAL"), QStringLiteral("ACUMULADO")});
     if (c.expected.empty()) {
@@ -105,15 +106,23 @@ TEST_P(SomaLinhasTest, WritesTheTargetHeading) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SomaLinhasTest,
     testing::Values(
-        FormulaCase{"OneTerm", "4+", 9, {10.13, 20.0, 30.0}, "every row of line 4, rounded half up: 10.125 → 10.13"},
+        FormulaCase{
+            "OneTerm", "4+", 9, {10.13, 20.0, 30.0}, "every row of line 4, rounded half up: 10.125 → 10.13"},
         FormulaCase{"AcrossGroups", "4+5+", 9, {12.13, 24.0, 35.0}, "a term sees the line in both groups"},
         FormulaCase{"Minus", "4+5-", 9, {8.13, 16.0, 25.0}, "'-' subtracts the term"},
         FormulaCase{"Times", "4+5*", 9, {20.25, 80.0, 150.0}, "'*' multiplies the running total"},
-        FormulaCase{"DivideByZeroFirstField", "4+6/", 9, {0.0, 0.0, 0.0},
+        FormulaCase{"DivideByZeroFirstField",
+                    "4+6/",
+                    9,
+                    {0.0, 0.0, 0.0},
                     "a divisor whose first field sums to 0 zeroes all three"},
         FormulaCase{"Divide", "4+5/", 9, {5.06, 5.0, 6.0}, "'/' divides each total by the term's own sum"},
         FormulaCase{"MissingLine", "4+77+", 9, {10.13, 20.0, 30.0}, "a line without rows adds 0"},
-        FormulaCase{"TrailingDigitsIgnored", "4+5", 9, {10.13, 20.0, 30.0}, "digits after the last operator are ignored"},
+        FormulaCase{"TrailingDigitsIgnored",
+                    "4+5",
+                    9,
+                    {10.13, 20.0, 30.0},
+                    "digits after the last operator are ignored"},
         FormulaCase{"NoTargetRow", "4+", 99, {}, "a target without a row writes nothing"}),
     [](const testing::TestParamInfo<FormulaCase>& info) { return info.param.name; });
 

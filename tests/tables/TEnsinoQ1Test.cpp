@@ -1,7 +1,7 @@
+#include "tables/TEnsinoQ1.h"
 #include "data/Tdm.h"
 #include "support/LedgerFixture.h"
 #include "tables/Layouts.h"
-#include "tables/TEnsinoQ1.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct Row {
 };
 
 class TEnsinoQ1Test : public ::testing::Test {
-protected:
+  protected:
     void compute(const QDate& dataFim = QDate(2020, 3, 31), int divisor = 1) {
         TEnsinoQ1::bounds.DataIni = dateLiteral(QDate(2020, 1, 1));
         TEnsinoQ1::bounds.DataFim = dateLiteral(dataFim);
@@ -32,9 +32,11 @@ protected:
         std::vector<Row> out;
         for (int r : rows.visibleRows())
             if (rows.asInteger(r, QStringLiteral("SEQ")) == seq)
-                out.push_back({rows.asInteger(r, QStringLiteral("QUADRO")), seq, rows.asString(r, QStringLiteral("RECEITA")),
-                               rows.asString(r, QStringLiteral("TITULO")), rows.get(r, QStringLiteral("PREV_INICIAL")),
-                               rows.get(r, QStringLiteral("PREV_ATUAL")), rows.get(r, QStringLiteral("ACUMULADO"))});
+                out.push_back(
+                    {rows.asInteger(r, QStringLiteral("QUADRO")), seq,
+                     rows.asString(r, QStringLiteral("RECEITA")), rows.asString(r, QStringLiteral("TITULO")),
+                     rows.get(r, QStringLiteral("PREV_INICIAL")), rows.get(r, QStringLiteral("PREV_ATUAL")),
+                     rows.get(r, QStringLiteral("ACUMULADO"))});
         return out;
     }
     // The three values of a line's heading.
@@ -45,8 +47,7 @@ protected:
     }
     const Row& dataRow(const std::vector<Row>& l, const QString& code) const {
         for (const Row& r : l)
-            if (r.receita == code)
-                return r;
+            if (r.receita == code) return r;
         ADD_FAILURE() << "no row for " << code.toStdString();
         static Row none;
         return none;
@@ -79,11 +80,13 @@ TEST_F(TEnsinoQ1Test, EmptyJournalGivesTheThirteenHeadings) {
                 EXPECT_EQ(v, Value(0.0)) << "line " << seq << " " << f;
         }
     }
-    EXPECT_EQ(rows.asString(0, QStringLiteral("TITULO")), QStringLiteral("A) RECEITAS TOTAIS DE IMPOSTOS E TRANSFERÊNCIAS"));
+    EXPECT_EQ(rows.asString(0, QStringLiteral("TITULO")),
+              QStringLiteral("A) RECEITAS TOTAIS DE IMPOSTOS E TRANSFERÊNCIAS"));
 }
 
 TEST_F(TEnsinoQ1Test, RealisedWithoutForecastIsADataRowWithZeroForecasts) {
-    ledger.dm().execute(QStringLiteral("INSERT INTO RECTAB (CODRE, CODRENUMERO, NOMRE) VALUES ('x', '111802310000', 'ITBI')"));
+    ledger.dm().execute(QStringLiteral(
+        "INSERT INTO RECTAB (CODRE, CODRENUMERO, NOMRE) VALUES ('x', '111802310000', 'ITBI')"));
     ledger.post(kJan, QStringLiteral("621200000"), 0, 150.25, QStringLiteral("11180231"));
     compute();
     const std::vector<Row> l = line(4);
@@ -99,12 +102,12 @@ TEST_F(TEnsinoQ1Test, RealisedWithoutForecastIsADataRowWithZeroForecasts) {
 TEST_F(TEnsinoQ1Test, ForecastsRealisedAndDeductionsMergeByCode) {
     const QString iptu = QStringLiteral("11180111");
     const QString iss = QStringLiteral("11180231");
-    ledger.post(kJan, QStringLiteral("521110000"), 1000.00, 0, iptu);    // initial forecast
-    ledger.post(kJan, QStringLiteral("521210101"), 200.00, 0, iptu);     // updated only
-    ledger.post(kJan, QStringLiteral("621200000"), 0, 700.10, iptu);     // realised
-    ledger.post(kJan, QStringLiteral("621200000"), 0.10, 0, iptu);       // a reversal
-    ledger.post(kJan, QStringLiteral("621320000"), 0, 50.00, iptu);      // deduction
-    ledger.post(kJan, QStringLiteral("621390000"), 0, 30.00, iss);       // deduction only
+    ledger.post(kJan, QStringLiteral("521110000"), 1000.00, 0, iptu);           // initial forecast
+    ledger.post(kJan, QStringLiteral("521210101"), 200.00, 0, iptu);            // updated only
+    ledger.post(kJan, QStringLiteral("621200000"), 0, 700.10, iptu);            // realised
+    ledger.post(kJan, QStringLiteral("621200000"), 0.10, 0, iptu);              // a reversal
+    ledger.post(kJan, QStringLiteral("621320000"), 0, 50.00, iptu);             // deduction
+    ledger.post(kJan, QStringLiteral("621390000"), 0, 30.00, iss);              // deduction only
     ledger.post(QDate(2020, 4, 1), QStringLiteral("621200000"), 0, 99.0, iptu); // after the period
     compute();
     const std::vector<Row> l = line(4);
@@ -134,7 +137,8 @@ TEST_F(TEnsinoQ1Test, StateTransferLongerCodeUsesPrefixExceptInRealisedAndGroupT
     const std::vector<Row> l41 = line(41);
     ASSERT_EQ(l41.size(), 2u);
     EXPECT_EQ(dataRow(l41, longCode).inicial, Value(100.0));
-    EXPECT_EQ(dataRow(l41, longCode).acumulado, Value(-4.0)) << "realised is exact-code only: the deduction alone remains";
+    EXPECT_EQ(dataRow(l41, longCode).acumulado, Value(-4.0))
+        << "realised is exact-code only: the deduction alone remains";
     EXPECT_EQ(dataRow(l41, exact).acumulado, Value(36.0));
     const std::vector<Row> l71 = line(71);
     ASSERT_EQ(l71.size(), 1u) << "group 2 takes the exact codes only";
@@ -146,13 +150,15 @@ TEST_F(TEnsinoQ1Test, StateTransferLongerCodeUsesPrefixExceptInRealisedAndGroupT
 }
 
 TEST_F(TEnsinoQ1Test, TotalsCascadeAndLineFiftyIsTwoPlusThirty) {
-    ledger.post(kJan, QStringLiteral("621200000"), 0, 10.01, QStringLiteral("11130311"));  // line 4
-    ledger.post(kJan, QStringLiteral("621200000"), 0, 20.02, QStringLiteral("11130313"));  // line 11 (exact)
-    ledger.post(kJan, QStringLiteral("621200000"), 0, 99.00, QStringLiteral("1113031301")); // exact list: not line 11
-    ledger.post(kJan, QStringLiteral("621200000"), 0, 30.03, QStringLiteral("1113031201"));// line 21
-    ledger.post(kJan, QStringLiteral("621200000"), 0, 40.04, QStringLiteral("17180121"));  // line 32
-    ledger.post(kJan, QStringLiteral("621200000"), 0, 50.05, QStringLiteral("17280121"));  // line 41
-    ledger.post(kJan, QStringLiteral("621200000"), 0, 60.06, QStringLiteral("17280121"), 33); // IE above 32: out
+    ledger.post(kJan, QStringLiteral("621200000"), 0, 10.01, QStringLiteral("11130311")); // line 4
+    ledger.post(kJan, QStringLiteral("621200000"), 0, 20.02, QStringLiteral("11130313")); // line 11 (exact)
+    ledger.post(kJan, QStringLiteral("621200000"), 0, 99.00,
+                QStringLiteral("1113031301")); // exact list: not line 11
+    ledger.post(kJan, QStringLiteral("621200000"), 0, 30.03, QStringLiteral("1113031201")); // line 21
+    ledger.post(kJan, QStringLiteral("621200000"), 0, 40.04, QStringLiteral("17180121"));   // line 32
+    ledger.post(kJan, QStringLiteral("621200000"), 0, 50.05, QStringLiteral("17280121"));   // line 41
+    ledger.post(kJan, QStringLiteral("621200000"), 0, 60.06, QStringLiteral("17280121"),
+                33); // IE above 32: out
     compute();
     EXPECT_EQ(std::get<2>(heading(2)), 60.06);
     EXPECT_EQ(std::get<2>(heading(30)), 90.09);

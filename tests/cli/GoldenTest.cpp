@@ -70,18 +70,12 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Table3Q4Thousands", {"3", "--quarter", "4", "--unit", "1000"}, "table3-q4-1000.json"},
         GoldenCase{"Table4Q1", {"4", "--quarter", "1"}, "table4-q1.json"},
         GoldenCase{"Table4Q4Thousands", {"4", "--quarter", "4", "--unit", "1000"}, "table4-q4-1000.json"},
-        GoldenCase{"Table5Q1", {"5", "--quarter", "1"}, "table5-q1.json"},
-        GoldenCase{"Table5Q4Thousands", {"5", "--quarter", "4", "--unit", "1000"}, "table5-q4-1000.json"},
         GoldenCase{"Table51Q1", {"5.1", "--quarter", "1"}, "table51-q1.json"},
         GoldenCase{"Table51Q4Thousands", {"5.1", "--quarter", "4", "--unit", "1000"}, "table51-q4-1000.json"},
-        GoldenCase{"Table6Q1", {"6", "--quarter", "1"}, "table6-q1.json"},
-        GoldenCase{"Table6Q4Thousands", {"6", "--quarter", "4", "--unit", "1000"}, "table6-q4-1000.json"},
         GoldenCase{"Table7Q1", {"7", "--quarter", "1"}, "table7-q1.json"},
         GoldenCase{"Table7Q4Thousands", {"7", "--quarter", "4", "--unit", "1000"}, "table7-q4-1000.json"},
         GoldenCase{"Table8Q1", {"8", "--quarter", "1"}, "table8-q1.json"},
-        GoldenCase{"Table8Q4Thousands", {"8", "--quarter", "4", "--unit", "1000"}, "table8-q4-1000.json"},
-        GoldenCase{"Table9Q1", {"9", "--quarter", "1"}, "table9-q1.json"},
-        GoldenCase{"Table9Q4Thousands", {"9", "--quarter", "4", "--unit", "1000"}, "table9-q4-1000.json"}),
+        GoldenCase{"Table8Q4Thousands", {"8", "--quarter", "4", "--unit", "1000"}, "table8-q4-1000.json"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "reports/TdmQuadro2.h"
 #include "reports/TdmQuadro3.h"
 #include "reports/TdmQuadro4.h"
+#include "reports/TdmQuadro5.h"
 #include "reports/TdmQuadro51.h"
 #include "reports/TdmQuadro7.h"
 #include "reports/TdmQuadro8.h"
@@ -20,6 +21,7 @@ const std::map<QString, std::function<std::unique_ptr<TdmTable>()>>& factories()
         {QStringLiteral("2"), [] { return std::make_unique<TdmQuadro2>(); }},
         {QStringLiteral("3"), [] { return std::make_unique<TdmQuadro3>(); }},
         {QStringLiteral("4"), [] { return std::make_unique<TdmQuadro4>(); }},
+        {QStringLiteral("5"), [] { return std::make_unique<TdmQuadro5>(); }},
         {QStringLiteral("5.1"), [] { return std::make_unique<TdmQuadro51>(); }},
         {QStringLiteral("7"), [] { return std::make_unique<TdmQuadro7>(); }},
         {QStringLiteral("8"), [] { return std::make_unique<TdmQuadro8>(); }},

@@ -70,6 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Table3Q4Thousands", {"3", "--quarter", "4", "--unit", "1000"}, "table3-q4-1000.json"},
         GoldenCase{"Table4Q1", {"4", "--quarter", "1"}, "table4-q1.json"},
         GoldenCase{"Table4Q4Thousands", {"4", "--quarter", "4", "--unit", "1000"}, "table4-q4-1000.json"},
+        GoldenCase{"Table5Q1", {"5", "--quarter", "1"}, "table5-q1.json"},
+        GoldenCase{"Table5Q4Thousands", {"5", "--quarter", "4", "--unit", "1000"}, "table5-q4-1000.json"},
         GoldenCase{"Table51Q1", {"5.1", "--quarter", "1"}, "table51-q1.json"},
         GoldenCase{"Table51Q4Thousands", {"5.1", "--quarter", "4", "--unit", "1000"}, "table51-q4-1000.json"},
         GoldenCase{"Table7Q1", {"7", "--quarter", "1"}, "table7-q1.json"},

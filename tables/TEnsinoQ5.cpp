@@ -1,0 +1,251 @@
+#include "tables/TEnsinoQ5.h"
+
+#include "data/Tdm.h"
+#include "tables/Arredonda.h"
+#include "tables/Layouts.h"
+#include "tables/TEnsinoQ1.h"
+#include "tables/TEnsinoQ2.h"
+#include "tables/TEnsinoQ3.h"
+
+#include <QStringList>
+#include <array>
+#include <initializer_list>
+#include <map>
+#include <optional>
+
+namespace tesmira {
+
+PeriodBounds TEnsinoQ5::bounds;
+double TEnsinoQ5::FundebPrevisto = 0;
+double TEnsinoQ5::FundebArrecadado = 0;
+double TEnsinoQ5::FundebArrecadadoBruto = 0;
+
+namespace {
+
+// "(FIELD = 'a' OR FIELD = 'b' …)"; a value ending in * compares a prefix.
+QString anyOf(const char* field, std::initializer_list<const char*> values) {
+    QStringList parts;
+    for (const char* v : values)
+        parts << QStringLiteral("%1 = '%2'").arg(QLatin1String(field), QLatin1String(v));
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QString allOf(std::initializer_list<QString> conditions) {
+    return QStringList(conditions).join(QStringLiteral(" AND "));
+}
+
+QString notOf(const QString& condition) {
+    return QStringLiteral("(NOT ") + condition + QLatin1Char(')');
+}
+
+// Conditions on Table 3 rows.
+const QString F = anyOf("FONGRUPO", {"02", "05"});
+const QString S = anyOf("SUBFUNCAO", {"361", "365", "366", "367", "368"});
+const QString M = anyOf("CATEC", {"3.1.90.11*", "3.1.90.13*", "3.1.90.92*", "3.1.90.96*", "3.1.91.13*",
+                                  "3.1.90.04*", "3.1.90.16*"});
+const QString X =
+    QStringLiteral("((NOT CATEC LIKE '_._.71%') AND (NOT CATEC LIKE '_._.73%') AND (NOT CATEC "
+                   "LIKE '_._.74%') AND ((NOT CATEC LIKE '_._.91%') OR (CATEC LIKE '3.1.91.13%')))");
+const QString P = QStringLiteral("((CATEC LIKE '_.1.%') AND (NOT CATEC LIKE '_._.__.91%'))");
+const QString I = anyOf(
+    "CATEC", {"3.1.90.05.22", "3.1.90.05.25", "3.1.90.05.27", "3.1.90.91.09", "3.1.90.91.10", "3.1.90.91.15",
+              "3.1.90.91.16", "3.1.90.91.23", "3.1.90.91.28", "3.1.90.91.30", "3.1.90.91.36", "3.1.90.91.45",
+              "3.1.90.91.47", "3.1.90.91.53", "3.1.90.91.54", "3.1.90.91.56", "3.1.90.91.57", "3.1.90.91.58",
+              "3.1.90.91.59", "3.1.90.92.03", "3.1.90.92.31", "3.1.90.92.59", "3.1.90.94.03", "3.1.90.94.13",
+              "3.1.91.13.10", "3.1.91.13.12", "3.1.91.13.21", "3.1.91.13.23", "3.1.91.92.06", "3.1.91.92.10",
+              "3.1.91.92.18", "3.1.91.92.22"});
+const QString Retirement = QStringLiteral("(CATEC = '3.1.90.01*')");
+const QString Pension = QStringLiteral("(CATEC = '3.1.90.03*')");
+const QString TeachersApps = anyOf("VINGRUPO", {"261", "271", "272", "275", "276"});
+const QString TeachersDeductionApps = anyOf("VINGRUPO", {"261", "271", "272", "275", "276", "277"});
+const QString OtherApps = anyOf("VINGRUPO", {"260", "262", "263", "273", "274"});
+const QString OtherDeductionApps = anyOf("VINGRUPO", {"260", "262", "273", "274"});
+const QString TotalExpense =
+    allOf({F, S, X,
+           QStringLiteral("((") + anyOf("VINGRUPO", {"261", "271", "272"}) + QStringLiteral(" AND ") + P +
+               QStringLiteral(") OR ") + OtherApps + QLatin1Char(')')});
+
+const char* const kExecution[] = {"EMPENHADO", "LIQUIDADO", "PAGO"};
+
+double sumWhere(RowSet& rows, const QString& filter, const char* field) {
+    rows.setFilter(filter);
+    rows.setFiltered(true);
+    return rows.sum(QLatin1String(field));
+}
+
+// Stored as a magnitude: a negative sum shows its rounded value negated.
+double magnitude(double sum) {
+    const double rounded = Arredonda(2, sum);
+    return sum < 0 ? rounded * -1 : rounded;
+}
+
+Value percentOf(double amount, double base) {
+    if (base == 0) return {};
+    return Arredonda(2, amount / base * 100);
+}
+
+void appendA(RowSet& rows, int ordem, const char* grupo, const char* subgrupo, const char* titulo,
+             double valor1, double valor2) {
+    const int row = rows.append();
+    rows.set(row, QStringLiteral("ORDEM"), qint32(ordem));
+    rows.set(row, QStringLiteral("GRUPO"), QString::fromUtf8(grupo));
+    rows.set(row, QStringLiteral("SUBGRUPO"), QString::fromUtf8(subgrupo));
+    rows.set(row, QStringLiteral("TITULO"), QString::fromUtf8(titulo));
+    rows.set(row, QStringLiteral("VALOR1"), Arredonda(2, valor1));
+    rows.set(row, QStringLiteral("VALOR2"), Arredonda(2, valor2));
+}
+
+void appendB(RowSet& rows, int ordem, const char* grupo, const Value& coluna1, const char* coluna2,
+             const Value& valor1, double valor2) {
+    const int row = rows.append();
+    rows.set(row, QStringLiteral("ORDEM"), qint32(ordem));
+    rows.set(row, QStringLiteral("GRUPO"), QString::fromUtf8(grupo));
+    rows.set(row, QStringLiteral("COLUNA1"), coluna1);
+    rows.set(row, QStringLiteral("COLUNA2"), QString::fromUtf8(coluna2));
+    rows.set(row, QStringLiteral("VALOR1"), valor1);
+    rows.set(row, QStringLiteral("VALOR2"), valor2);
+}
+
+} // namespace
+
+void TEnsinoQ5::GeraQuadroA(RowSet& rows) {
+    prepareRowSet(rows, Layout::Q5A);
+    TEnsinoQ2::bounds = bounds;
+    RowSet q2;
+    TEnsinoQ2::GeraQuadro(q2, dm->forecastSetting);
+    const QString transfers = QStringLiteral("QUADRO = 2 AND SEQ = 0003");
+    const QString yields = QStringLiteral("QUADRO = 2 AND SEQ = 0004");
+    const double p3 = sumWhere(q2, transfers, "PREV_ATUAL");
+    const double a3 = sumWhere(q2, transfers, "ACUMULADO");
+    const double p4 = sumWhere(q2, yields, "PREV_ATUAL");
+    const double a4 = sumWhere(q2, yields, "ACUMULADO");
+    const double p = p3 + p4;
+    const double a = a3 + a4;
+
+    appendA(rows, 1, "RECEITAS DO FUNDEB", "RECEITAS", "Receitas de Transferências", p3, a3);
+    appendA(rows, 2, "RECEITAS DO FUNDEB", "RECEITAS", "Receitas de Aplic. Financeiras", p4, a4);
+    FundebArrecadadoBruto = a;
+    appendA(rows, 4, "APLICAÇÕES MÍNIMAS OBRIGATÓRIAS", "APLICAÇÕES", "TOTAL", p, a);
+    appendA(rows, 5, "APLICAÇÕES MÍNIMAS OBRIGATÓRIAS", "APLICAÇÕES", "MAGISTÉRIO (60%)", p * 60 / 100,
+            a * 60 / 100);
+    FundebPrevisto = Arredonda(2, p);
+    FundebArrecadado = Arredonda(2, a);
+    finishRowSet(rows, Layout::Q5A);
+}
+
+void TEnsinoQ5::GeraQuadroB(RowSet& rows) {
+    prepareRowSet(rows, Layout::Q5B);
+    TEnsinoQ1::bounds = bounds;
+    RowSet q1;
+    TEnsinoQ1::GeraQuadro(q1);
+    const QString retentions = QStringLiteral("SEQ = 61");
+    const double p = sumWhere(q1, retentions, "PREV_ATUAL");
+    const double r = sumWhere(q1, retentions, "ACUMULADO");
+    appendB(rows, 1, "RETENÇÕES AO FUNDEB", QStringLiteral("Prev. Atualizada"), "Retido até Período",
+            magnitude(p), magnitude(r));
+
+    TEnsinoQ2::bounds = bounds;
+    RowSet q2;
+    TEnsinoQ2::GeraQuadro(q2, dm->forecastSetting);
+    const double t = sumWhere(q2, QStringLiteral("QUADRO = 2 AND SEQ = 0003"), "ACUMULADO");
+    appendB(rows, 2, "APURAÇÃO DO RESULTADO DO FUNDEB ATÉ O PERÍODO",
+            QString::fromUtf8("Transferências Recebidas"), "Retenções", magnitude(t), magnitude(r));
+
+    // The verdict follows the shown cent: sums of two-decimal amounts in binary leave residues
+    // such as 5.6e-17 that would call a shown 0.00 a gain.
+    const double result = Arredonda(2, t + r);
+    appendB(rows, 3, "Diferenças", Value(),
+            result > 0 ? "Recebido - Retido: (GANHO)" : "Recebido - Retido: (PERDA)", Value(), result);
+    finishRowSet(rows, Layout::Q5B);
+}
+
+void TEnsinoQ5::GeraQuadroC(RowSet& rows) {
+    prepareRowSet(rows, Layout::Expense);
+    TEnsinoQ3::bounds = bounds;
+    RowSet t;
+    TEnsinoQ3::GeraQuadro(t, QString());
+
+    struct Line {
+        int ordem;
+        const char* grupo;
+        const char* subgrupo;
+        const char* titulo;
+        std::optional<QString> dotacao; // absent: DOTACAO and its percentage stay null
+        QString execution;
+    };
+    const char* totals = "DESPESAS TOTAIS";
+    const char* deductions = "DEDUÇÕES";
+    const char* retirees = "(-) Desp.c/ Aposent. (3.1.90.01.00)";
+    const char* pensions = "(-) Desp.c/ Pensões (3.1.90.03.00)";
+    const char* inactive = "(-) Outras Despesas com Inativos";
+    const Line lines[] = {
+        {1, totals, "", "TOTAL", allOf({F, S, X}), TotalExpense},
+        {2, totals, "", "MAGISTÉRIO", allOf({F, S, M, X}), allOf({F, S, X, P, TeachersApps})},
+        {3, totals, "", "OUTRAS", allOf({F, S, notOf(M), X}), allOf({F, S, X, OtherApps})},
+        {10, deductions, "MAGISTÉRIO", retirees, std::nullopt,
+         allOf({F, S, TeachersDeductionApps, Retirement})},
+        {11, deductions, "MAGISTÉRIO", pensions, std::nullopt, allOf({F, S, TeachersDeductionApps, Pension})},
+        {12, deductions, "MAGISTÉRIO", inactive, std::nullopt, allOf({F, S, TeachersDeductionApps, I})},
+        {20, deductions, "OUTRAS", retirees, std::nullopt, allOf({F, S, OtherDeductionApps, Retirement})},
+        // Pensions of the other applications whatever their subfunction.
+        {21, deductions, "OUTRAS", pensions, std::nullopt, allOf({F, OtherDeductionApps, Pension})},
+        {22, deductions, "OUTRAS", inactive, std::nullopt, allOf({F, S, OtherDeductionApps, I})},
+    };
+    // Stored (rounded) execution amounts by ORDEM, for the net lines.
+    std::map<int, std::array<double, 3>> stored;
+    const auto appendRow = [&rows](int ordem, const char* grupo, const char* subgrupo, const char* titulo) {
+        const int row = rows.append();
+        rows.set(row, QStringLiteral("QUADRO"), qint32(5));
+        rows.set(row, QStringLiteral("ORDEM"), qint32(ordem));
+        rows.set(row, QStringLiteral("GRUPO"), QString::fromUtf8(grupo));
+        rows.set(row, QStringLiteral("SUBGRUPO"), QString::fromUtf8(subgrupo));
+        rows.set(row, QStringLiteral("TITULO"), QString::fromUtf8(titulo));
+        return row;
+    };
+    const auto setAmount = [&rows](int row, const char* field, double value, double base) {
+        rows.set(row, QLatin1String(field), Arredonda(2, value));
+        rows.set(row, QLatin1String(field) + QStringLiteral("_PER"), percentOf(value, base));
+    };
+    for (const Line& l : lines) {
+        const int row = appendRow(l.ordem, l.grupo, l.subgrupo, l.titulo);
+        if (l.dotacao) setAmount(row, "DOTACAO", sumWhere(t, *l.dotacao, "ATUALIZADO"), FundebPrevisto);
+        for (int i = 0; i < 3; ++i) {
+            const double sum = sumWhere(t, l.execution, kExecution[i]);
+            setAmount(row, kExecution[i], sum, FundebArrecadado);
+            stored[l.ordem][size_t(i)] = Arredonda(2, sum);
+        }
+    }
+
+    struct Net {
+        int ordem;
+        const char* titulo;
+        int minuend;
+        std::initializer_list<int> subtrahends;
+    };
+    const Net nets[] = {
+        {30, "TOTAL", 1, {10, 11, 20, 21}},
+        {31, "MAGISTÉRIO", 2, {10, 11}},
+        {32, "OUTRAS", 3, {20, 21}},
+    };
+    for (const Net& n : nets) {
+        const int row = appendRow(n.ordem, "DESPESAS LÍQUIDAS", "", n.titulo);
+        for (int i = 0; i < 3; ++i) {
+            double net = stored[n.minuend][size_t(i)];
+            for (int s : n.subtrahends)
+                net -= stored[s][size_t(i)];
+            setAmount(row, kExecution[i], net, FundebArrecadado);
+            stored[n.ordem][size_t(i)] = Arredonda(2, net);
+        }
+    }
+    for (const Net& n : nets) {
+        const int row = appendRow(n.ordem + 10,
+                                  "DESPESAS LÍQUIDAS - PERCENTUAL DE APLICAÇÃO CONSIDERADAS SOMENTE AS "
+                                  "RECEITAS DO EXERCÍCIO",
+                                  "", n.titulo);
+        for (int i = 0; i < 3; ++i)
+            setAmount(row, kExecution[i], stored[n.ordem][size_t(i)], FundebArrecadadoBruto);
+    }
+    finishRowSet(rows, Layout::Expense);
+}
+
+} // namespace tesmira

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tables/PeriodBounds.h"
+#include "tables/RowSet.h"
+
+namespace tesmira {
+
+// Table 5: FUNDEB receipts and minimums (part A), retentions against transfers (part B) and
+// the expenses paid from FUNDEB with their deductions and net amounts (part C).
+class TEnsinoQ5 {
+  public:
+    static PeriodBounds bounds;
+    // Bases of part C's percentages, written by every part A: forecast and receipts rounded,
+    // and the receipts unrounded. 0 until a part A runs.
+    static double FundebPrevisto;
+    static double FundebArrecadado;
+    static double FundebArrecadadoBruto;
+
+    static void GeraQuadroA(RowSet& rows);
+    static void GeraQuadroB(RowSet& rows);
+    static void GeraQuadroC(RowSet& rows);
+
+    TEnsinoQ5() = delete;
+};
+
+} // namespace tesmira

@@ -6,6 +6,7 @@
 #include "reports/TdmQuadro4.h"
 #include "reports/TdmQuadro5.h"
 #include "reports/TdmQuadro51.h"
+#include "reports/TdmQuadro6.h"
 #include "reports/TdmQuadro7.h"
 #include "reports/TdmQuadro8.h"
 
@@ -23,6 +24,7 @@ const std::map<QString, std::function<std::unique_ptr<TdmTable>()>>& factories()
         {QStringLiteral("4"), [] { return std::make_unique<TdmQuadro4>(); }},
         {QStringLiteral("5"), [] { return std::make_unique<TdmQuadro5>(); }},
         {QStringLiteral("5.1"), [] { return std::make_unique<TdmQuadro51>(); }},
+        {QStringLiteral("6"), [] { return std::make_unique<TdmQuadro6>(); }},
         {QStringLiteral("7"), [] { return std::make_unique<TdmQuadro7>(); }},
         {QStringLiteral("8"), [] { return std::make_unique<TdmQuadro8>(); }},
     };

@@ -74,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Table5Q4Thousands", {"5", "--quarter", "4", "--unit", "1000"}, "table5-q4-1000.json"},
         GoldenCase{"Table51Q1", {"5.1", "--quarter", "1"}, "table51-q1.json"},
         GoldenCase{"Table51Q4Thousands", {"5.1", "--quarter", "4", "--unit", "1000"}, "table51-q4-1000.json"},
+        GoldenCase{"Table6Q1", {"6", "--quarter", "1"}, "table6-q1.json"},
+        GoldenCase{"Table6Q4Thousands", {"6", "--quarter", "4", "--unit", "1000"}, "table6-q4-1000.json"},
         GoldenCase{"Table7Q1", {"7", "--quarter", "1"}, "table7-q1.json"},
         GoldenCase{"Table7Q4Thousands", {"7", "--quarter", "4", "--unit", "1000"}, "table7-q4-1000.json"},
         GoldenCase{"Table8Q1", {"8", "--quarter", "1"}, "table8-q1.json"},

@@ -1,0 +1,277 @@
+#include "tables/TEnsinoQ6.h"
+
+#include "data/Tdm.h"
+#include "tables/Arredonda.h"
+#include "tables/Layouts.h"
+#include "tables/TEnsinoQ1.h"
+#include "tables/TEnsinoQ2.h"
+#include "tables/TEnsinoQ3.h"
+#include "tables/TEnsinoQ5.h"
+
+#include <QStringList>
+#include <array>
+#include <cmath>
+#include <initializer_list>
+#include <map>
+#include <optional>
+
+namespace tesmira {
+
+PeriodBounds TEnsinoQ6::bounds;
+double TEnsinoQ6::ImpostosPrevistos = 0;
+double TEnsinoQ6::ImpostosArrecadados = 0;
+
+namespace {
+
+// "(FIELD = 'a' OR FIELD = 'b' …)"; a value ending in * compares a prefix.
+QString anyOf(const char* field, std::initializer_list<const char*> values) {
+    QStringList parts;
+    for (const char* v : values)
+        parts << QStringLiteral("%1 = '%2'").arg(QLatin1String(field), QLatin1String(v));
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// "(NOT FIELD = 'a') AND (NOT FIELD = 'b') …"
+QString noneOf(const char* field, std::initializer_list<const char*> values) {
+    QStringList parts;
+    for (const char* v : values)
+        parts << QStringLiteral("(NOT %1 = '%2')").arg(QLatin1String(field), QLatin1String(v));
+    return QLatin1Char('(') + parts.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
+QString allOf(std::initializer_list<QString> conditions) {
+    return QLatin1Char('(') + QStringList(conditions).join(QStringLiteral(" AND ")) + QLatin1Char(')');
+}
+
+QString eitherOf(std::initializer_list<QString> conditions) {
+    return QLatin1Char('(') + QStringList(conditions).join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+// Conditions on Table 3 rows.
+const QString O = anyOf("FONGRUPO", {"01", "03", "04"});
+const QString R = noneOf("CATEC", {"3.1.90.01*", "3.1.90.03*"});
+const QString X =
+    QStringLiteral("((NOT CATEC LIKE '_._.71%') AND (NOT CATEC LIKE '_._.73%') AND (NOT CATEC "
+                   "LIKE '_._.74%') AND ((NOT CATEC LIKE '_._.91%') OR (CATEC LIKE '3.1.91.13%')))");
+const QString Y =
+    QStringLiteral("((NOT CATEC LIKE '_._.71%') AND (NOT CATEC LIKE '_._.73%') AND (NOT CATEC "
+                   "LIKE '_._.74%') AND ((NOT CATEC LIKE '_._.91%') OR (CATEC LIKE '3.1.91.13%') "
+                   "OR (CATEC LIKE '3.3.91.39.44%')))");
+const QString N =
+    allOf({noneOf("CATEC", {"3.1.90.01*", "3.1.90.03*", "3.1.90.05.02*"}),
+           noneOf("CATEC", {"3.1.90.05.22", "3.1.90.05.25", "3.1.90.05.27", "3.1.90.91.09", "3.1.90.91.10",
+                            "3.1.90.91.15", "3.1.90.91.16", "3.1.90.91.23", "3.1.90.91.28", "3.1.90.91.30",
+                            "3.1.90.91.36", "3.1.90.91.45", "3.1.90.91.47", "3.1.90.91.53", "3.1.90.91.54",
+                            "3.1.90.91.56", "3.1.90.91.57", "3.1.90.91.58", "3.1.90.91.59", "3.1.90.92.03",
+                            "3.1.90.92.31", "3.1.90.92.59", "3.1.90.94.03", "3.1.90.94.13", "3.1.91.13.10",
+                            "3.1.91.92.10", "3.1.91.92.18", "3.1.91.92.22", "3.3.90.47.12"})});
+const QString EI_D = allOf({O, anyOf("SUBFUNCAO", {"365", "367", "122"}), R, X});
+const QString EI_E =
+    allOf({O,
+           eitherOf({allOf({QStringLiteral("VINGRUPO = '200'"), anyOf("SUBFUNCAO", {"122", "365"})}),
+                     allOf({anyOf("VINGRUPO", {"210", "211", "212", "213", "240", "241"}),
+                            anyOf("SUBFUNCAO", {"122", "365", "366", "367", "368"})})}),
+           N, Y});
+const QString EF_D = allOf({O, anyOf("SUBFUNCAO", {"361", "366", "368"}), R, X});
+const QString EF_E =
+    allOf({O,
+           eitherOf({allOf({QStringLiteral("VINGRUPO = '200'"), anyOf("SUBFUNCAO", {"361", "366", "367"})}),
+                     allOf({anyOf("VINGRUPO", {"220", "221"}),
+                            anyOf("SUBFUNCAO", {"122", "361", "366", "367", "368"})})}),
+           N, Y});
+// Conditions on Table 2 rows: financial income of own resources.
+const QString G_EI = QStringLiteral("SEQ = 2 AND FONGRUPO = '01' AND (VINGRUPO = '211' OR VINGRUPO = '241') "
+                                    "AND CODRE LIKE '1321%'");
+const QString G_EF = QStringLiteral("SEQ = 2 AND FONGRUPO = '01' AND VINGRUPO = '221'");
+
+const char* const kExecution[] = {"EMPENHADO", "LIQUIDADO", "PAGO"};
+using Three = std::array<double, 3>;
+
+double sumWhere(RowSet& rows, const QString& filter, const char* field) {
+    rows.setFilter(filter);
+    rows.setFiltered(true);
+    return rows.sum(QLatin1String(field));
+}
+
+// A field of the first row whose ORDEM is `ordem`; a missing row or a null reads as 0.
+double lineValue(const RowSet& rows, int ordem, const char* field) {
+    const std::optional<int> row = rows.locate({QStringLiteral("ORDEM")}, {Value(qint32(ordem))});
+    return row ? rows.asFloat(*row, QLatin1String(field)) : 0.0;
+}
+
+Value percentOf(double amount, double base) {
+    if (base == 0) return {};
+    return Arredonda(2, amount / base * 100);
+}
+
+class PartC {
+  public:
+    explicit PartC(RowSet& rows) : rows_(rows) {}
+
+    // Appends a row with unrounded amounts; returns what it stored.
+    Three append(int ordem, const char* grupo, const char* subgrupo, const char* titulo,
+                 std::optional<double> dotacao, const Three& execution) {
+        const int row = rows_.append();
+        rows_.set(row, QStringLiteral("QUADRO"), qint32(6));
+        rows_.set(row, QStringLiteral("ORDEM"), qint32(ordem));
+        rows_.set(row, QStringLiteral("GRUPO"), QString::fromUtf8(grupo));
+        rows_.set(row, QStringLiteral("SUBGRUPO"), QString::fromUtf8(subgrupo));
+        rows_.set(row, QStringLiteral("TITULO"), QString::fromUtf8(titulo));
+        if (dotacao) {
+            rows_.set(row, QStringLiteral("DOTACAO"), Arredonda(2, *dotacao));
+            rows_.set(row, QStringLiteral("DOTACAO_PER"), percentOf(*dotacao, TEnsinoQ6::ImpostosPrevistos));
+        }
+        Three stored{};
+        for (size_t i = 0; i < 3; ++i) {
+            stored[i] = Arredonda(2, execution[i]);
+            rows_.set(row, QLatin1String(kExecution[i]), stored[i]);
+            rows_.set(row, QLatin1String(kExecution[i]) + QStringLiteral("_PER"),
+                      percentOf(execution[i], TEnsinoQ6::ImpostosArrecadados));
+        }
+        return stored;
+    }
+
+  private:
+    RowSet& rows_;
+};
+
+Three executionOf(RowSet& rows, const QString& condition) {
+    Three out{};
+    for (size_t i = 0; i < 3; ++i)
+        out[i] = sumWhere(rows, condition, kExecution[i]);
+    return out;
+}
+
+Three difference(const Three& a, const Three& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+// FUNDEB retained and not applied in the return: what was lost (received) or gained (retained)
+// beyond the FUNDEB expense, per execution stage.
+Three fundebNotReturned() {
+    TEnsinoQ5::bounds = TEnsinoQ6::bounds;
+    RowSet result;
+    TEnsinoQ5::GeraQuadroB(result);
+    const double received = lineValue(result, 2, "VALOR1");
+    const double retained = lineValue(result, 2, "VALOR2");
+    const double diff = lineValue(result, 3, "VALOR2");
+
+    TEnsinoQ5::bounds = TEnsinoQ6::bounds;
+    RowSet expenses;
+    TEnsinoQ5::GeraQuadroC(expenses);
+    const std::optional<int> total = expenses.locate({QStringLiteral("QUADRO"), QStringLiteral("ORDEM")},
+                                                     {Value(qint32(5)), Value(qint32(1))});
+    Three out{};
+    for (size_t i = 0; i < 3; ++i) {
+        const double spent = total ? expenses.asFloat(*total, QLatin1String(kExecution[i])) : 0.0;
+        const double base = diff > 0 ? retained : received;
+        out[i] = base > spent ? base - spent : 0.0;
+    }
+    return out;
+}
+
+void appendAB(RowSet& rows, int ordem, const char* grupo, const char* second, const char* third,
+              double valor1, double valor2, const char* secondField, const char* thirdField) {
+    const int row = rows.append();
+    rows.set(row, QStringLiteral("ORDEM"), qint32(ordem));
+    rows.set(row, QStringLiteral("GRUPO"), QString::fromUtf8(grupo));
+    rows.set(row, QLatin1String(secondField), QString::fromUtf8(second));
+    rows.set(row, QLatin1String(thirdField), QString::fromUtf8(third));
+    rows.set(row, QStringLiteral("VALOR1"), Arredonda(2, valor1));
+    rows.set(row, QStringLiteral("VALOR2"), Arredonda(2, valor2));
+}
+
+} // namespace
+
+void TEnsinoQ6::GeraQuadroA(RowSet& rows) {
+    prepareRowSet(rows, Layout::Q5A);
+    TEnsinoQ1::bounds = bounds;
+    RowSet q1;
+    TEnsinoQ1::GeraQuadro(q1);
+
+    struct Line {
+        int ordem;
+        const char* subgrupo;
+        const char* titulo;
+        int seq;
+    };
+    const Line lines[] = {
+        {1, "RECEITAS", "Próprios", 2},
+        {2, "RECEITAS", "Transferências da União", 31},
+        {2, "RECEITAS", "Transferências do Estado", 40},
+        {2, "RETENÇÃO", "Retenções ao FUNDEB", 61},
+    };
+    double forecast = 0;
+    double realised = 0;
+    int count = 0;
+    for (const Line& l : lines) {
+        const QString seq = QStringLiteral("SEQ = %1").arg(l.seq);
+        const double p = sumWhere(q1, seq, "PREV_ATUAL");
+        const double a = sumWhere(q1, seq, "ACUMULADO");
+        appendAB(rows, l.ordem, "RECEITAS DE IMPOSTOS", l.subgrupo, l.titulo, p, a, "SUBGRUPO", "TITULO");
+        // The retentions are not subtracted from the tax revenues.
+        if (++count <= 3) {
+            forecast += p;
+            realised += a;
+        }
+        if (count == 3) {
+            ImpostosPrevistos = forecast;
+            ImpostosArrecadados = realised;
+        }
+    }
+    finishRowSet(rows, Layout::Q5A);
+}
+
+void TEnsinoQ6::GeraQuadroB(RowSet& rows) {
+    prepareRowSet(rows, Layout::Q5B);
+    appendAB(rows, 1, "APLICAÇÃO MÍNIMA CONSTITUCIONAL", "Prev. Atualizada (no Exer)", "Até Período (Arrec.)",
+             ImpostosPrevistos * 25 / 100, ImpostosArrecadados * 25 / 100, "COLUNA1", "COLUNA2");
+    finishRowSet(rows, Layout::Q5B);
+}
+
+void TEnsinoQ6::GeraQuadroC(RowSet& rows) {
+    prepareRowSet(rows, Layout::Expense);
+    PartC c(rows);
+    const char* totals = "DESPESAS TOTAIS";
+    const char* deductions = "DEDUÇÕES";
+    const char* net = "DESPESAS LÍQUIDAS";
+    const char* infantil = "EDUCAÇÃO INFANTIL";
+    const char* fundamental = "ENSINO FUNDAMENTAL";
+    const char* retention = "RETENÇÃO AO FUNDEB";
+    const char* income = "(-) Ganhos de Aplicações Financeiras";
+    const char* notReturned = "FUNDEB RETIDO E NÃO APLICADO NO RETORNO";
+    std::map<int, Three> stored;
+
+    TEnsinoQ3::bounds = bounds;
+    RowSet q3;
+    TEnsinoQ3::GeraQuadro(q3, QString());
+    stored[2] =
+        c.append(2, totals, "TOTAL", infantil, sumWhere(q3, EI_D, "ATUALIZADO"), executionOf(q3, EI_E));
+    stored[1] =
+        c.append(1, totals, "TOTAL", fundamental, sumWhere(q3, EF_D, "ATUALIZADO"), executionOf(q3, EF_E));
+
+    TEnsinoQ1::bounds = bounds;
+    RowSet q1;
+    TEnsinoQ1::GeraQuadro(q1);
+    // Shown as magnitudes, negated before rounding.
+    const double d = std::abs(sumWhere(q1, QStringLiteral("SEQ = 61"), "PREV_ATUAL"));
+    const double a = std::abs(sumWhere(q1, QStringLiteral("SEQ = 61"), "ACUMULADO"));
+    stored[3] = c.append(3, totals, "TOTAL", retention, d, {a, a, a});
+
+    TEnsinoQ2::bounds = bounds;
+    RowSet q2;
+    TEnsinoQ2::GeraQuadro(q2, dm->forecastSetting);
+    const double gEi = sumWhere(q2, G_EI, "ACUMULADO");
+    stored[20] = c.append(20, deductions, "ENSINO INFANTIL", income, std::nullopt, {gEi, gEi, gEi});
+    const double gEf = sumWhere(q2, G_EF, "ACUMULADO");
+    stored[10] = c.append(10, deductions, "ENSINO FUNDAMENTAL", income, std::nullopt, {gEf, gEf, gEf});
+
+    stored[25] = c.append(25, deductions, notReturned, notReturned, std::nullopt, fundebNotReturned());
+
+    c.append(31, net, "TOTAL", infantil, std::nullopt, difference(stored[2], stored[20]));
+    c.append(30, net, "TOTAL", fundamental, std::nullopt, difference(stored[1], stored[10]));
+    c.append(32, net, "TOTAL", retention, std::nullopt, difference(stored[3], stored[25]));
+    finishRowSet(rows, Layout::Expense);
+}
+
+} // namespace tesmira

@@ -9,6 +9,7 @@
 #include "reports/TdmQuadro6.h"
 #include "reports/TdmQuadro7.h"
 #include "reports/TdmQuadro8.h"
+#include "reports/TdmQuadro9.h"
 
 #include <functional>
 #include <map>
@@ -27,6 +28,7 @@ const std::map<QString, std::function<std::unique_ptr<TdmTable>()>>& factories()
         {QStringLiteral("6"), [] { return std::make_unique<TdmQuadro6>(); }},
         {QStringLiteral("7"), [] { return std::make_unique<TdmQuadro7>(); }},
         {QStringLiteral("8"), [] { return std::make_unique<TdmQuadro8>(); }},
+        {QStringLiteral("9"), [] { return std::make_unique<TdmQuadro9>(); }},
     };
     return f;
 }

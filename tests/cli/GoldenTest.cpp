@@ -79,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         GoldenCase{"Table7Q1", {"7", "--quarter", "1"}, "table7-q1.json"},
         GoldenCase{"Table7Q4Thousands", {"7", "--quarter", "4", "--unit", "1000"}, "table7-q4-1000.json"},
         GoldenCase{"Table8Q1", {"8", "--quarter", "1"}, "table8-q1.json"},
-        GoldenCase{"Table8Q4Thousands", {"8", "--quarter", "4", "--unit", "1000"}, "table8-q4-1000.json"}),
+        GoldenCase{"Table8Q4Thousands", {"8", "--quarter", "4", "--unit", "1000"}, "table8-q4-1000.json"},
+        GoldenCase{"Table9Q1", {"9", "--quarter", "1"}, "table9-q1.json"},
+        GoldenCase{"Table9Q4Thousands", {"9", "--quarter", "4", "--unit", "1000"}, "table9-q4-1000.json"}),
     [](const ::testing::TestParamInfo<GoldenCase>& info) { return info.param.name; });
 
 } // namespace

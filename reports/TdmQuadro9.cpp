@@ -1,0 +1,26 @@
+#include "reports/TdmQuadro9.h"
+
+#include "tables/TEnsinoQ9.h"
+
+namespace tesmira {
+
+PeriodBounds& TdmQuadro9::engineBounds() {
+    return TEnsinoQ9::bounds;
+}
+
+void TdmQuadro9::generate() {
+    cdsQ9A1 = RowSet();
+    cdsQ9A2 = RowSet();
+    TEnsinoQ9::GeraQuadroA(cdsQ9A1);
+    TEnsinoQ9::GeraQuadroB(cdsQ9B);
+    cdsQ9A = cdsQ9A1;
+    cdsQ9A2 = cdsQ9A1;
+    cdsQ9A1.setFilter(QStringLiteral(" (SEQ  <= 21) "));
+    cdsQ9A1.setFiltered(true);
+    cdsQ9A2.setFilter(QStringLiteral(" (SEQ  > 21) "));
+    cdsQ9A2.setFiltered(true);
+    cdsQ9A1.setIndexFieldNames(QStringLiteral("SEQ"));
+    cdsQ9A2.setIndexFieldNames(QStringLiteral("SEQ"));
+}
+
+} // namespace tesmira

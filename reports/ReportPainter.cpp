@@ -52,6 +52,8 @@ QFont fontFor(const FontSpec& spec) {
     f.setBold(spec.bold);
     f.setItalic(spec.italic);
     f.setKerning(false);
+    // No ligatures: "fi" stays two letters, so that text search and extraction find words.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -218,6 +218,7 @@ class Pass {
         return s;
     }
 
+    // The sub-report's visible bands in print order, each with its row context.
     template <typename F>
     void forEachSubBand(const SubReport& sub, const std::vector<int>& order, F&& f) const {
         RowContext whole;
@@ -226,16 +227,38 @@ class Pass {
         whole.scopeEnd = int(order.size());
         whole.page = int(pages_.size());
         whole.pageCount = pageCount_;
+        auto at = [&](int position, int begin, int end) {
+            RowContext c = whole;
+            c.row = order[size_t(position)];
+            c.scopeBegin = begin;
+            c.scopeEnd = end;
+            return c;
+        };
         for (const Band& b : sub.header)
             if (visible(b, whole)) f(b, whole);
-        for (int i = 0; i < int(order.size()); ++i) {
-            RowContext c = whole;
-            c.row = order[size_t(i)];
-            c.scopeBegin = i;
-            c.scopeEnd = i + 1;
+        const int n = int(order.size());
+        std::vector<std::vector<QString>> keys(sub.groups.size(), std::vector<QString>(size_t(n)));
+        for (size_t level = 0; level < sub.groups.size(); ++level)
+            for (int i = 0; i < n; ++i)
+                keys[level][size_t(i)] = sub.groups[level].key(at(i, i, i + 1));
+        const std::vector<std::vector<int>> ends = groupEnds(keys);
+        std::vector<int> begins(sub.groups.size(), 0);
+        for (int i = 0; i < n; ++i) {
+            for (size_t level = 0; level < sub.groups.size(); ++level)
+                if (groupStarts(ends, level, i)) {
+                    begins[level] = i;
+                    const RowContext c = at(i, i, ends[level][size_t(i)]);
+                    if (visible(sub.groups[level].header, c)) f(sub.groups[level].header, c);
+                }
+            RowContext c = at(i, i, i + 1);
             c.detailIndex = i;
             for (const Band& b : sub.detail)
                 if (visible(b, c)) f(b, c);
+            for (size_t level = sub.groups.size(); level-- > 0;) {
+                if (ends[level][size_t(i)] != i + 1) break;
+                const RowContext fc = at(begins[level], begins[level], i + 1);
+                if (visible(sub.groups[level].footer, fc)) f(sub.groups[level].footer, fc);
+            }
         }
         for (const Band& b : sub.summary)
             if (visible(b, whole)) f(b, whole);

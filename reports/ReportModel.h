@@ -95,15 +95,19 @@ Item rect(double left, double top, double width, double height, QColor fill);
 Item picture(double left, double top, double width, double height, QImage image);
 
 struct Band;
+struct Group;
 
-// A row set printed inside a band: header once, a detail band per visible row, summary once.
+// A row set printed inside a band: header once, its groups' headers and footers, a detail
+// band per visible row, summary once. It does not break across pages: the band holding it
+// moves to a new page when it does not fit.
 struct SubReport {
     QString name;
-    const RowSet* rows = nullptr;
-    double left = 0; // mm from the band's left edge
-    double top = 0;  // mm from the band's top, or from the bottom of `below`
-    int below = -1;  // index of the sub-report of the same band it is placed under
+    const RowSet* rows = nullptr; // none: a fixed block of header and summary bands
+    double left = 0;              // mm from the band's left edge
+    double top = 0;               // mm from the band's top, or from the bottom of `below`
+    int below = -1;               // index of the sub-report of the same band it is placed under
     std::vector<Band> header;
+    std::vector<Group> groups; // outermost first
     std::vector<Band> detail;
     std::vector<Band> summary;
 };

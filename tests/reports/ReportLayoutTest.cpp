@@ -306,6 +306,49 @@ TEST(ReportLayoutTest, SubReportsSitSideBySideAndTheBandGrows) {
     EXPECT_EQ(boxOf(QStringLiteral("u1")).topLeft(), QPointF(0, s.top + 20)) << "C under A";
 }
 
+TEST(ReportLayoutTest, SubReportGroupsHaveTheirOwnSumsAndRules) {
+    const RowSet main = rowsOf({"m"});
+    const RowSet part = rowsOf({"x", "x", "y", "skip"}, {1, 2, 4, 8});
+    SubReport sub;
+    sub.rows = &part;
+    Group g;
+    g.key = keyOf(QStringLiteral("G"));
+    g.header = band("sh", 5);
+    g.header.items.push_back(fieldText(0, 0, 20, QStringLiteral("G")));
+    g.header.items.push_back(rawSum(20));
+    g.footer = band("sf", 3);
+    g.footer.items.push_back(rawSum(20));
+    // A group whose name says it has no total hides its footer, as Table 5 does.
+    g.footer.visible = [](const RowContext& c) { return c.text(QStringLiteral("G")) != QLatin1String("y"); };
+    sub.groups.push_back(g);
+    Band d = band("sd", 4);
+    d.visible = [](const RowContext& c) { return c.text(QStringLiteral("G")) != QLatin1String("skip"); };
+    d.items.push_back(
+        textOf(0, 0, 20, [](const RowContext& c) { return QString::number(c.sum(QStringLiteral("V"))); }));
+    sub.detail.push_back(d);
+    // A fixed block with no rows of its own, following the grouped part.
+    SubReport block;
+    block.below = 0;
+    block.top = 1;
+    Band heading = band("bh", 6);
+    heading.items.push_back(label(0, 0, 50, QStringLiteral("DESPESAS")));
+    block.header.push_back(heading);
+    ReportDef def = smallReport(main);
+    def.summary.subReports = {sub, block};
+    const LaidOutReport r = layoutReport(def);
+    const Page& p = r.pages.at(0);
+    const PlacedBand& s = p.bands.at(p.bands.size() - 2);
+    ASSERT_EQ(s.name, QStringLiteral("S"));
+    EXPECT_EQ(p.texts(s), (QStringList{QStringLiteral("x"), QStringLiteral("3"), QStringLiteral("1"),
+                                       QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("y"),
+                                       QStringLiteral("4"), QStringLiteral("4"), QStringLiteral("skip"),
+                                       QStringLiteral("8"), QStringLiteral("8"), QStringLiteral("DESPESAS")}))
+        << "x: header, two rows, footer; y: header, row, no footer; skip: header and footer only";
+    // x: 5 + 4 + 4 + 3; y: 5 + 4; skip: 5 + 3 = 33; the block 1 below: 34 + 6.
+    EXPECT_DOUBLE_EQ(s.height, 40);
+    EXPECT_DOUBLE_EQ(p.items[s.endItem - 1].box.top(), s.top + 34);
+}
+
 TEST(ReportLayoutTest, PrimitivesArePlacedFromTheMarginsInMillimetres) {
     const RowSet rows = rowsOf({"a"});
     ReportDef def = smallReport(rows);

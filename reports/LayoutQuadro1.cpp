@@ -26,23 +26,24 @@ constexpr double kAmountWidth = 31.0;
 } // namespace
 
 ReportDef layoutQuadro1(const RowSet& q1, const FrameData& frame) {
-    FrameSpec spec;
-    spec.annex = QStringLiteral("Anexo I");
-    spec.annexTop = 9.8;
-    spec.tableLeft = 18.8;
-    spec.tableWidth = 241.6;
-    spec.title = QStringLiteral("Receitas de Impostos");
-    spec.subtitle = QStringLiteral("Base de Cálculo para Aplicação no Ensino");
-    spec.subtitleFont = roman(10, true, true);
-    spec.subtitleBetweenLines = true;
-    spec.footerText = QStringLiteral("Receitas de Impostos - Base de Cálculo para Aplicação no Ensino -  "
-                                     "(Layout de acordo com Quadro 1 - AUDESP)");
-    spec.signatureTop = 40.0;
-    spec.signatureLeft[0] = 37.3;
-    spec.signatureLeft[1] = 104.2;
-    spec.signatureLeft[2] = 171.7;
+    FrameLayout frameLayout;
+    frameLayout.annex = QStringLiteral("Anexo I");
+    frameLayout.annexTop = 9.8;
+    frameLayout.tableLeft = 18.8;
+    frameLayout.tableWidth = 241.6;
+    frameLayout.title = QStringLiteral("Receitas de Impostos");
+    frameLayout.subtitle = QStringLiteral("Base de Cálculo para Aplicação no Ensino");
+    frameLayout.subtitleFont = roman(10, true, true);
+    frameLayout.subtitleBetweenLines = true;
+    frameLayout.footerText =
+        QStringLiteral("Receitas de Impostos - Base de Cálculo para Aplicação no Ensino -  "
+                       "(Layout de acordo com Quadro 1 - AUDESP)");
+    frameLayout.signatureTop = 40.0;
+    frameLayout.signatureLeft[0] = 37.3;
+    frameLayout.signatureLeft[1] = 104.2;
+    frameLayout.signatureLeft[2] = 171.7;
 
-    ReportDef def = frameReport(spec, frame);
+    ReportDef def = frameReport(frameLayout, frame);
     def.rows = &q1;
 
     Group quadro;
@@ -60,7 +61,7 @@ ReportDef layoutQuadro1(const RowSet& q1, const FrameData& frame) {
         h.push_back(label(col.left, 6.4, kAmountWidth, QString::fromUtf8(col.heading2), roman(8, true),
                           Align::Right));
     }
-    h.push_back(hline(spec.tableLeft, 11.5, spec.tableWidth));
+    h.push_back(hline(frameLayout.tableLeft, 11.5, frameLayout.tableWidth));
     quadro.footer.name = QStringLiteral("footer:QUADRO");
     def.groups.push_back(std::move(quadro));
 
@@ -75,7 +76,7 @@ ReportDef layoutQuadro1(const RowSet& q1, const FrameData& frame) {
         def.detail.items.push_back(a);
     }
 
-    addSignatures(def, spec, frame);
+    addSignatures(def, frameLayout, frame);
     return def;
 }
 

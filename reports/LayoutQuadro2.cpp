@@ -15,7 +15,7 @@ const Column kColumns[] = {{"PREV_INICIAL", 182.0, 28.8, "Previsão Inicial", "d
                            {"PREV_ATUAL", 212.5, 28.8, "Previsão Atualizada", "do Exercício"},
                            {"ACUMULADO", 242.4, 26.7, "Arrecadação", "até o Período"}};
 
-const FontSpec kBold = roman(8, true);
+const TextFont kBold = roman(8, true);
 
 // The group's look-ahead sums (or the report's, in the summary), bold, signed.
 void addSums(Band& band, double top) {
@@ -37,19 +37,19 @@ Group group(const char* field, double height) {
 } // namespace
 
 ReportDef layoutQuadro2(const RowSet& q2, const FrameData& frame) {
-    FrameSpec spec;
-    spec.annex = QStringLiteral("Anexo II");
-    spec.tableLeft = 18.8;
-    spec.tableWidth = 251.4;
-    spec.title = QStringLiteral("Relatório das Receitas Vinculadas de Educação");
-    spec.footerText =
+    FrameLayout frameLayout;
+    frameLayout.annex = QStringLiteral("Anexo II");
+    frameLayout.tableLeft = 18.8;
+    frameLayout.tableWidth = 251.4;
+    frameLayout.title = QStringLiteral("Relatório das Receitas Vinculadas de Educação");
+    frameLayout.footerText =
         QStringLiteral("Receitas Vinculadas de Educação  -  (Layout de acordo com Quadro 2 - AUDESP)");
-    spec.signatureTop = 48.7;
+    frameLayout.signatureTop = 48.7;
 
-    ReportDef def = frameReport(spec, frame);
+    ReportDef def = frameReport(frameLayout, frame);
     def.rows = &q2;
-    const double left = spec.tableLeft;
-    const double width = spec.tableWidth;
+    const double left = frameLayout.tableLeft;
+    const double width = frameLayout.tableWidth;
 
     Group quadro = group("QUADRO", 14.6);
     quadro.repeatHeader = true;
@@ -117,7 +117,7 @@ ReportDef layoutQuadro2(const RowSet& q2, const FrameData& frame) {
     def.summary.items.push_back(hline(left, 0.5, width));
     def.summary.items.push_back(label(19.6, 1.2, 30, QStringLiteral("TOTAL:"), kBold));
     addSums(def.summary, 1.2);
-    addSignatures(def, spec, frame);
+    addSignatures(def, frameLayout, frame);
     return def;
 }
 

@@ -18,7 +18,7 @@ const Column kColumns[] = {{"INICIAL", 170.4, "Dotação", "Inicial"},
 constexpr double kAmountWidth = 20.3;
 constexpr double kLine = 4.5;
 
-const FontSpec kBold = roman(8, true);
+const TextFont kBold = roman(8, true);
 
 void addSums(Band& band, double top) {
     for (const Column& c : kColumns)
@@ -39,25 +39,26 @@ Group group(const char* field) {
 } // namespace
 
 ReportDef layoutQuadro3(const RowSet& q3, const FrameData& frame) {
-    FrameSpec spec;
-    spec.annex = QStringLiteral("Anexo III");
-    spec.tableLeft = 5.3;
-    spec.tableWidth = 273.3;
-    spec.title = QStringLiteral("Despesas com Educação");
-    spec.subtitle =
+    FrameLayout frameLayout;
+    frameLayout.annex = QStringLiteral("Anexo III");
+    frameLayout.tableLeft = 5.3;
+    frameLayout.tableWidth = 273.3;
+    frameLayout.title = QStringLiteral("Despesas com Educação");
+    frameLayout.subtitle =
         QStringLiteral("Despesas Orçamentárias com Recursos Próprios, Vinculados, FUNDEF e FUNDEB do "
                        "Exercício e de Exercícios Anteriores");
-    spec.subtitleFont = roman(9, false, true);
-    spec.footerText = QStringLiteral("Despesas com Educação  -  (Layout de acordo com Quadro 3 - AUDESP)");
-    spec.signatureTop = 48.7;
+    frameLayout.subtitleFont = roman(9, false, true);
+    frameLayout.footerText =
+        QStringLiteral("Despesas com Educação  -  (Layout de acordo com Quadro 3 - AUDESP)");
+    frameLayout.signatureTop = 48.7;
 
-    ReportDef def = frameReport(spec, frame);
+    ReportDef def = frameReport(frameLayout, frame);
     def.rows = &q3;
-    const double left = spec.tableLeft;
-    const double width = spec.tableWidth;
+    const double left = frameLayout.tableLeft;
+    const double width = frameLayout.tableWidth;
 
     // Column headings belong to the page header, so that every page carries them.
-    const double r1 = titleBlockBottom(spec) + 0.6;
+    const double r1 = titleBlockBottom(frameLayout) + 0.6;
     const double r2 = r1 + 3.6;
     auto& h = def.pageHeader.items;
     h.push_back(label(5.3, r1, 11, QStringLiteral("Função"), kBold));
@@ -128,7 +129,7 @@ ReportDef layoutQuadro3(const RowSet& q3, const FrameData& frame) {
     def.summary.items.push_back(hline(left, 0.5, width));
     def.summary.items.push_back(label(5.3, 1.2, 30, QStringLiteral("TOTAL:"), kBold));
     addSums(def.summary, 1.2);
-    addSignatures(def, spec, frame);
+    addSignatures(def, frameLayout, frame);
     return def;
 }
 

@@ -15,7 +15,7 @@ const SumColumn kSums[] = {{"SALDO_ANT", 171.4, 191.8},
                            {"SAIDAS", 222.2, 242.7},
                            {"SALDO", 247.4, 267.8}};
 
-const FontSpec kBold = roman(8, true);
+const TextFont kBold = roman(8, true);
 
 bool isQuadro(const RowContext& c, qint32 quadro) {
     return c.value(QStringLiteral("QUADRO")) == Value(quadro);
@@ -41,19 +41,19 @@ Group group(const char* field, double height) {
 } // namespace
 
 ReportDef layoutQuadro4(const RowSet& q4, const FrameData& frame) {
-    FrameSpec spec;
-    spec.annex = QStringLiteral("Anexo IV");
-    spec.tableLeft = 8.2;
-    spec.tableWidth = 264.1;
-    spec.title = QStringLiteral("Movimentação Financeira da Educação");
-    spec.footerText =
+    FrameLayout frameLayout;
+    frameLayout.annex = QStringLiteral("Anexo IV");
+    frameLayout.tableLeft = 8.2;
+    frameLayout.tableWidth = 264.1;
+    frameLayout.title = QStringLiteral("Movimentação Financeira da Educação");
+    frameLayout.footerText =
         QStringLiteral("Movimentação Financeira da Educação -  (Layout de acordo com Quadro 4 - AUDESP)");
-    spec.signatureTop = 33.9;
+    frameLayout.signatureTop = 33.9;
 
-    ReportDef def = frameReport(spec, frame);
+    ReportDef def = frameReport(frameLayout, frame);
     def.rows = &q4;
-    const double left = spec.tableLeft;
-    const double width = spec.tableWidth;
+    const double left = frameLayout.tableLeft;
+    const double width = frameLayout.tableWidth;
 
     Group quadro = group("QUADRO", 14.8);
     quadro.startOnNewPage = true;
@@ -163,7 +163,7 @@ ReportDef layoutQuadro4(const RowSet& q4, const FrameData& frame) {
     d.push_back(fieldText(268.3, 0.2, 4.0, QStringLiteral("TIPO"), {}, Align::Right));
 
     def.summary.name = QStringLiteral("summary");
-    addSignatures(def, spec, frame);
+    addSignatures(def, frameLayout, frame);
     return def;
 }
 

@@ -30,16 +30,16 @@ FrameData loadFrameData(Tdm& dm, const TdmTable& table) {
     return f;
 }
 
-double titleBlockBottom(const FrameSpec& spec) {
-    if (spec.subtitle.isEmpty()) return 29.6;
-    return spec.subtitleBetweenLines ? 35.0 : 34.0;
+double titleBlockBottom(const FrameLayout& frameLayout) {
+    if (frameLayout.subtitle.isEmpty()) return 29.6;
+    return frameLayout.subtitleBetweenLines ? 35.0 : 34.0;
 }
 
-ReportDef frameReport(const FrameSpec& spec, const FrameData& data) {
+ReportDef frameReport(const FrameLayout& frameLayout, const FrameData& data) {
     ReportDef def;
-    def.page = spec.portrait ? PageSetup::portrait() : PageSetup::landscape();
-    const double left = spec.tableLeft;
-    const double width = spec.tableWidth;
+    def.page = frameLayout.portrait ? PageSetup::portrait() : PageSetup::landscape();
+    const double left = frameLayout.tableLeft;
+    const double width = frameLayout.tableWidth;
     const double right = left + width;
 
     Band& h = def.pageHeader;
@@ -51,33 +51,36 @@ ReportDef frameReport(const FrameSpec& spec, const FrameData& data) {
     h.items.push_back(label(83.3, 15.6, 107.2 - 83.3, QStringLiteral("Ensino Exercício:"), roman()));
     h.items.push_back(label(107.2, 15.6, 15, data.client.MEXER.trimmed(), roman()));
     h.items.push_back(label(left, 15.2, width, data.periodo, roman(9), Align::Right));
-    h.items.push_back(
-        label(left, spec.annexTop, width, spec.annex, FontSpec{Face::Courier, 8}, Align::Right));
+    h.items.push_back(label(left, frameLayout.annexTop, width, frameLayout.annex, TextFont{Face::Courier, 8},
+                            Align::Right));
     h.items.push_back(hline(left, 22.5, width));
-    h.items.push_back(label(left, 23.5, width, spec.title, roman(11, true), Align::Center));
+    h.items.push_back(label(left, 23.5, width, frameLayout.title, roman(11, true), Align::Center));
     h.items.push_back(label(left, 24.5, width, data.unit, roman(), Align::Right));
-    if (spec.subtitle.isEmpty()) {
+    if (frameLayout.subtitle.isEmpty()) {
         h.items.push_back(hline(left, 29.0, width));
-    } else if (spec.subtitleBetweenLines) {
+    } else if (frameLayout.subtitleBetweenLines) {
         h.items.push_back(hline(left, 29.0, width));
-        h.items.push_back(label(left, 29.6, width, spec.subtitle, spec.subtitleFont, Align::Center));
+        h.items.push_back(
+            label(left, 29.6, width, frameLayout.subtitle, frameLayout.subtitleFont, Align::Center));
         h.items.push_back(hline(left, 34.4, width));
     } else {
-        h.items.push_back(label(left, 28.8, width, spec.subtitle, spec.subtitleFont, Align::Center));
+        h.items.push_back(
+            label(left, 28.8, width, frameLayout.subtitle, frameLayout.subtitleFont, Align::Center));
         h.items.push_back(hline(left, 33.4, width));
     }
-    h.height = std::max(kRegionHeight, titleBlockBottom(spec));
+    h.height = std::max(kRegionHeight, titleBlockBottom(frameLayout));
 
     Band& f = def.pageFooter;
     f.name = QStringLiteral("pageFooter");
     f.items.push_back(hline(left, 1.0, width));
-    const FontSpec footerFont = roman(spec.footerPt);
-    if (spec.footerSuffixOnOwnLine) {
-        f.items.push_back(label(left, 1.6, width - 40, spec.footerText, footerFont));
+    const TextFont footerFont = roman(frameLayout.footerPt);
+    if (frameLayout.footerSuffixOnOwnLine) {
+        f.items.push_back(label(left, 1.6, width - 40, frameLayout.footerText, footerFont));
         f.items.push_back(label(left, 4.6, width - 40, data.footerSuffix, footerFont));
         f.height = 8.5;
     } else {
-        f.items.push_back(label(left, 1.6, width - 40, spec.footerText + data.footerSuffix, footerFont));
+        f.items.push_back(
+            label(left, 1.6, width - 40, frameLayout.footerText + data.footerSuffix, footerFont));
         f.height = 6.0;
     }
     f.items.push_back(textOf(
@@ -86,7 +89,7 @@ ReportDef frameReport(const FrameSpec& spec, const FrameData& data) {
     return def;
 }
 
-void addSignatures(ReportDef& def, const FrameSpec& spec, const FrameData& data) {
+void addSignatures(ReportDef& def, const FrameLayout& frameLayout, const FrameData& data) {
     Band& s = def.summary;
     s.name = QStringLiteral("summary");
     bool any = false;
@@ -94,14 +97,15 @@ void addSignatures(ReportDef& def, const FrameSpec& spec, const FrameData& data)
         const SignatureRegion& r = data.signatures[k];
         if (!r.show) continue;
         any = true;
-        const double top = spec.signatureTop;
-        const double boxLeft = spec.signatureLeft[k] + (spec.signatureWidth[k] - kSignatureBox) / 2;
+        const double top = frameLayout.signatureTop;
+        const double boxLeft =
+            frameLayout.signatureLeft[k] + (frameLayout.signatureWidth[k] - kSignatureBox) / 2;
         s.items.push_back(hline(boxLeft, top + 4.7, kSignatureBox, 1.5));
         s.items.push_back(label(boxLeft, top + 7.1, kSignatureBox, r.name, draft(), Align::Center));
         s.items.push_back(label(boxLeft, top + 10.8, kSignatureBox, r.position, draft(), Align::Center));
         s.items.push_back(label(boxLeft, top + 14.8, kSignatureBox, r.taxNumber, draft(), Align::Center));
     }
-    if (any) s.height = std::max(s.height, spec.signatureTop + kSignatureHeight);
+    if (any) s.height = std::max(s.height, frameLayout.signatureTop + kSignatureHeight);
 }
 
 } // namespace tesmira::report

@@ -34,14 +34,14 @@ struct FrameData {
     std::vector<SignatureRegion> signatures;
 };
 
-struct FrameSpec {
+struct FrameLayout {
     QString annex;
     double annexTop = 3.7;
     double tableLeft = 18.8; // mm from the left margin
     double tableWidth = 241.6;
     QString title;
     QString subtitle;
-    FontSpec subtitleFont;
+    TextFont subtitleFont;
     bool subtitleBetweenLines = false;
     QString footerText;
     double footerPt = 8;
@@ -62,17 +62,17 @@ FrameData loadFrameData(Tdm& dm, const TdmTable& table);
 
 // A report with the frame's page setup, page header (returns with the header's height at the
 // bottom of the title block, where a table may add column headings) and page footer.
-ReportDef frameReport(const FrameSpec& spec, const FrameData& data);
+ReportDef frameReport(const FrameLayout& frameLayout, const FrameData& data);
 // Mm from the page header's top where the title block ends.
-double titleBlockBottom(const FrameSpec& spec);
+double titleBlockBottom(const FrameLayout& frameLayout);
 // Appends the signature block to the summary, growing it when a region shows.
-void addSignatures(ReportDef& def, const FrameSpec& spec, const FrameData& data);
+void addSignatures(ReportDef& def, const FrameLayout& frameLayout, const FrameData& data);
 
 // Fonts the layouts use.
-inline FontSpec roman(double pt = 8, bool bold = false, bool italic = false) {
+inline TextFont roman(double pt = 8, bool bold = false, bool italic = false) {
     return {Face::Roman, pt, bold, italic};
 }
-inline FontSpec draft(double pt = 8, bool bold = false) {
+inline TextFont draft(double pt = 8, bool bold = false) {
     return {Face::Draft, pt, bold, false};
 }
 

@@ -57,7 +57,7 @@ class Pass {
             notice.name = QStringLiteral("noData");
             notice.height = 8;
             notice.items.push_back(label(0, 2, d_.page.width - 2 * d_.page.margin, d_.noDataText,
-                                         FontSpec{Face::Roman, 10, true, false}, Align::Center));
+                                         TextFont{Face::Roman, 10, true, false}, Align::Center));
             place(notice, context(-1, 0, 0), true);
             finishPage();
             return std::move(pages_);

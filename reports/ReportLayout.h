@@ -14,7 +14,7 @@ struct Primitive {
     Item::Kind kind = Item::Kind::Text;
     QRectF box; // mm; a line runs along the top of its box
     QString text;
-    FontSpec font;
+    TextFont font;
     Align align = Align::Left;
     double penPt = 0;
     QColor fill;

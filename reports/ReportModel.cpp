@@ -56,12 +56,12 @@ double RowContext::sum(const QString& field) const {
     return total;
 }
 
-Item label(double left, double top, double width, const QString& text, FontSpec font, Align align) {
+Item label(double left, double top, double width, const QString& text, TextFont font, Align align) {
     return textOf(
         left, top, width, [text](const RowContext&) { return text; }, font, align);
 }
 
-Item textOf(double left, double top, double width, TextFn text, FontSpec font, Align align) {
+Item textOf(double left, double top, double width, TextFn text, TextFont font, Align align) {
     Item i;
     i.kind = Item::Kind::Text;
     i.left = left;
@@ -74,19 +74,19 @@ Item textOf(double left, double top, double width, TextFn text, FontSpec font, A
     return i;
 }
 
-Item fieldText(double left, double top, double width, const QString& field, FontSpec font, Align align) {
+Item fieldText(double left, double top, double width, const QString& field, TextFont font, Align align) {
     return textOf(
         left, top, width, [field](const RowContext& c) { return c.text(field); }, font, align);
 }
 
-Item amount(double left, double top, double width, const QString& field, AmountFormat format, FontSpec font) {
+Item amount(double left, double top, double width, const QString& field, AmountFormat format, TextFont font) {
     return textOf(
         left, top, width,
         [field, format](const RowContext& c) { return formatAmount(c.value(field), format); }, font,
         Align::Right);
 }
 
-Item sumOf(double left, double top, double width, const QString& field, AmountFormat format, FontSpec font) {
+Item sumOf(double left, double top, double width, const QString& field, AmountFormat format, TextFont font) {
     return textOf(
         left, top, width, [field, format](const RowContext& c) { return formatAmount(c.sum(field), format); },
         font, Align::Right);

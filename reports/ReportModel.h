@@ -20,7 +20,7 @@ enum class Face {
     Courier
 };
 
-struct FontSpec {
+struct TextFont {
     Face face = Face::Roman;
     double pt = 8;
     bool bold = false;
@@ -64,7 +64,7 @@ struct Item {
     double top = 0;    // mm from the band's top
     double width = 0;  // mm
     double height = 0; // mm; a text's height defaults to its line height
-    FontSpec font;
+    TextFont font;
     Align align = Align::Left;
     TextFn text;
     Rule bold;           // when set, decides the boldness of the text for each row
@@ -78,18 +78,18 @@ struct Item {
 };
 
 // Item builders. Positions and sizes in mm.
-Item label(double left, double top, double width, const QString& text, FontSpec font = {},
+Item label(double left, double top, double width, const QString& text, TextFont font = {},
            Align align = Align::Left);
-Item textOf(double left, double top, double width, TextFn text, FontSpec font = {},
+Item textOf(double left, double top, double width, TextFn text, TextFont font = {},
             Align align = Align::Left);
-Item fieldText(double left, double top, double width, const QString& field, FontSpec font = {},
+Item fieldText(double left, double top, double width, const QString& field, TextFont font = {},
                Align align = Align::Left);
 Item amount(double left, double top, double width, const QString& field, AmountFormat format,
-            FontSpec font = {});
+            TextFont font = {});
 // The sum of a float field over the band's scope: the group in a group band (a look-ahead sum
 // in a header), the whole row set in the summary.
 Item sumOf(double left, double top, double width, const QString& field, AmountFormat format,
-           FontSpec font = {});
+           TextFont font = {});
 Item hline(double left, double top, double width, double penPt = 0.75);
 Item rect(double left, double top, double width, double height, QColor fill);
 Item picture(double left, double top, double width, double height, QImage image);

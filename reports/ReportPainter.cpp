@@ -44,13 +44,13 @@ QRectF toDevice(const QRectF& mm, double scale) {
 
 } // namespace
 
-QFont fontFor(const FontSpec& spec) {
+QFont fontFor(const TextFont& style) {
     registerFonts();
-    QFont f(spec.face == Face::Roman ? QStringLiteral("DejaVu Serif Condensed")
-                                     : QStringLiteral("DejaVu Sans Mono"));
-    f.setPointSizeF(spec.pt);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+    QFont f(style.face == Face::Roman ? QStringLiteral("DejaVu Serif Condensed")
+                                      : QStringLiteral("DejaVu Sans Mono"));
+    f.setPointSizeF(style.pt);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
     f.setKerning(false);
     // No ligatures: "fi" stays two letters, so that text search and extraction find words.
     f.setStyleStrategy(QFont::PreferNoShaping);

@@ -10,7 +10,7 @@
 namespace tesmira::report {
 
 // The installed font that stands in for a printer face (the DejaVu families).
-QFont fontFor(const FontSpec& spec);
+QFont fontFor(const TextFont& style);
 
 // Paints one page on a painter whose origin is the page's top-left corner, in the device's
 // own dots per inch (fonts are sized in points on that same device, so both agree).

@@ -13,7 +13,7 @@ namespace {
 
 struct FaceCase {
     const char* name;
-    FontSpec spec;
+    TextFont style;
     const char* family;
 };
 
@@ -21,11 +21,11 @@ class FontForTest : public ::testing::TestWithParam<FaceCase> {};
 
 TEST_P(FontForTest, PrinterFacesResolveToInstalledDejaVuFaces) {
     const FaceCase& c = GetParam();
-    const QFontInfo info(fontFor(c.spec));
+    const QFontInfo info(fontFor(c.style));
     EXPECT_EQ(info.family(), QLatin1String(c.family))
         << "a missing face falls back silently; install fonts-dejavu";
-    EXPECT_EQ(info.bold(), c.spec.bold);
-    EXPECT_EQ(info.italic(), c.spec.italic);
+    EXPECT_EQ(info.bold(), c.style.bold);
+    EXPECT_EQ(info.italic(), c.style.italic);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,54 @@
+#include "reports/TableReports.h"
+
+namespace tesmira::report {
+
+namespace {
+const QString kTitle = QStringLiteral("Cálculo Estimado do Repasse Decendial no Trimestre");
+constexpr double kPageDescriptionRight = 189.1;
+constexpr double kTitleRight = 167.8;
+} // namespace
+
+ReportDef layoutQuadro8(const RowSet& q8, const FrameData& frame) {
+    FrameLayout frameLayout;
+    frameLayout.annex = QStringLiteral("Anexo VIII");
+    frameLayout.annexTop = 9.8;
+    frameLayout.tableLeft = 18.8;
+    frameLayout.tableWidth = 171.2;
+    frameLayout.title = kTitle;
+    frameLayout.footerText = kTitle + QLatin1Char(' ');
+    frameLayout.footerPt = 7;
+    frameLayout.footerSuffixOnOwnLine = true;
+    frameLayout.signatureTop = 12.7;
+    frameLayout.signatureLeft[0] = 5.0;
+    frameLayout.signatureLeft[1] = 67.7;
+    frameLayout.signatureLeft[2] = 128.9;
+    frameLayout.signatureWidth[0] = 61.1;
+    frameLayout.signatureWidth[1] = 60.3;
+    frameLayout.signatureWidth[2] = 60.3;
+    frameLayout.portrait = true;
+
+    ReportDef def = frameReport(frameLayout, frame);
+    def.rows = &q8;
+
+    // The title is centred over the value column's end, not over the whole table.
+    for (Item& item : def.pageHeader.items)
+        if (item.kind == Item::Kind::Text && item.text(RowContext{}) == kTitle)
+            item.width = kTitleRight - frameLayout.tableLeft;
+    // The page description is the footer's last item; it ends short of the table's edge.
+    Item& description = def.pageFooter.items.back();
+    description.left = kPageDescriptionRight - description.width;
+
+    def.detail.name = QStringLiteral("detail");
+    def.detail.height = 9.8;
+    // VALOR arrives formatted by the engine.
+    def.detail.items.push_back(fieldText(20.4, 2.6, 83.6, QStringLiteral("TITULO"), roman(9, true)));
+    def.detail.items.push_back(
+        fieldText(105.8, 2.6, 31.8, QStringLiteral("VALOR"), roman(9, true), Align::Right));
+    def.detail.items.push_back(hline(18.8, 9.3, 141.3 - 18.8));
+
+    def.summary.name = QStringLiteral("summary");
+    addSignatures(def, frameLayout, frame);
+    return def;
+}
+
+} // namespace tesmira::report

@@ -1,5 +1,7 @@
 #include "reports/TableReports.h"
 
+#include "reports/PageBreaking.h"
+
 namespace tesmira::report {
 
 namespace {
@@ -87,7 +89,8 @@ ReportDef layoutQuadro5(const RowSet& a, const RowSet& b, const RowSet& c, const
     const double width = frameLayout.tableWidth;
 
     SubReport headings = expense::headingBlock(QStringLiteral("DESPESAS COM RECURSOS DO FUNDEB"));
-    headings.below = 1;
+    // Under both revenue parts, whichever is taller.
+    headings.below = kBelowAll;
     headings.top = 1.0;
     Group quadro = expense::groupOn(QStringLiteral("QUADRO"));
     quadro.header.subReports = {partA(a), expense::labelledFigures(b, QStringLiteral("Q5B")),

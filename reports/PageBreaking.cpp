@@ -53,9 +53,14 @@ std::vector<double> stackedTops(const std::vector<StackedBlock>& blocks) {
     std::vector<double> tops(blocks.size(), 0);
     for (size_t i = 0; i < blocks.size(); ++i) {
         const int b = blocks[i].below;
-        if (b >= 0 && size_t(b) < i)
+        if (b >= 0 && size_t(b) < i) {
             tops[i] = tops[size_t(b)] + blocks[size_t(b)].height + blocks[i].top;
-        else
+        } else if (b == kBelowAll && i > 0) {
+            double bottom = 0;
+            for (size_t j = 0; j < i; ++j)
+                bottom = std::max(bottom, tops[j] + blocks[j].height);
+            tops[i] = bottom + blocks[i].top;
+        } else
             tops[i] = blocks[i].top;
     }
     return tops;

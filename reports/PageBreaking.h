@@ -35,8 +35,11 @@ QString suppressRepeated(const std::optional<QString>& previous, const QString& 
 struct StackedBlock {
     double top = 0;    // from the band's top, or from the bottom of `below`
     double height = 0; // laid-out height of the sub-report
-    int below = -1;    // index of an earlier block, or -1
+    int below = -1;    // index of an earlier block, kBelowAll, or -1
 };
+// `below` value of a block placed under the lowest of the blocks before it, so that blocks
+// side by side of different heights never run into it.
+inline constexpr int kBelowAll = -2;
 // The blocks' tops from the band's top; a block following a later or unknown block is
 // placed from the band's top.
 std::vector<double> stackedTops(const std::vector<StackedBlock>& blocks);

@@ -105,7 +105,8 @@ struct SubReport {
     const RowSet* rows = nullptr; // none: a fixed block of header and summary bands
     double left = 0;              // mm from the band's left edge
     double top = 0;               // mm from the band's top, or from the bottom of `below`
-    int below = -1;               // index of the sub-report of the same band it is placed under
+    int below = -1;               // index of the sub-report of the same band it is placed under,
+                                  // or kBelowAll: under the lowest of those before it
     std::vector<Band> header;
     std::vector<Group> groups; // outermost first
     std::vector<Band> detail;

@@ -113,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 1, 49},
                   59,
                   "under the lowest of the side-by-side blocks, whichever of them is taller"},
-        StackCase{"BelowAllFirstBlock", 5, {{2, 10, kBelowAll}}, {2}, 12, "nothing before it: from the band's top"},
+        StackCase{
+            "BelowAllFirstBlock", 5, {{2, 10, kBelowAll}}, {2}, 12, "nothing before it: from the band's top"},
         StackCase{"ForwardReferenceIgnored",
                   5,
                   {{3, 10, 1}, {0, 4, -1}},

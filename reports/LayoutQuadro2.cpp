@@ -24,16 +24,6 @@ void addSums(Band& band, double top) {
             sumOf(c.left, top, c.width, QLatin1String(c.field), AmountFormat::Signed, kBold));
 }
 
-Group group(const char* field, double height) {
-    Group g;
-    g.name = QLatin1String(field);
-    g.key = keyOf(g.name);
-    g.header.name = QStringLiteral("header:") + g.name;
-    g.header.height = height;
-    g.footer.name = QStringLiteral("footer:") + g.name;
-    return g;
-}
-
 } // namespace
 
 ReportDef layoutQuadro2(const RowSet& q2, const FrameData& frame) {
@@ -51,7 +41,7 @@ ReportDef layoutQuadro2(const RowSet& q2, const FrameData& frame) {
     const double left = frameLayout.tableLeft;
     const double width = frameLayout.tableWidth;
 
-    Group quadro = group("QUADRO", 14.6);
+    Group quadro = groupOn(QStringLiteral("QUADRO"), 14.6);
     quadro.repeatHeader = true;
     auto& h = quadro.header.items;
     h.push_back(label(19.6, 0.5, 13, QStringLiteral("Fonte"), kBold));
@@ -78,7 +68,7 @@ ReportDef layoutQuadro2(const RowSet& q2, const FrameData& frame) {
     addSums(quadro.footer, 0.2);
     def.groups.push_back(std::move(quadro));
 
-    Group fongrupo = group("FONGRUPO", 4.2);
+    Group fongrupo = groupOn(QStringLiteral("FONGRUPO"), 4.2);
     fongrupo.repeatHeader = true;
     fongrupo.header.items.push_back(fieldText(19.6, 0.2, 8.5, QStringLiteral("FONGRUPO"), kBold));
     fongrupo.header.items.push_back(fieldText(28.3, 0.2, 150, QStringLiteral("FONGRUPODESC"), kBold));
@@ -87,12 +77,12 @@ ReportDef layoutQuadro2(const RowSet& q2, const FrameData& frame) {
     fongrupo.header.items[2].suppressRepeated = true;
     def.groups.push_back(std::move(fongrupo));
 
-    Group vingrupo = group("VINGRUPO", 0);
+    Group vingrupo = groupOn(QStringLiteral("VINGRUPO"), 0);
     vingrupo.header.visible = [](const RowContext&) { return false; };
     vingrupo.footer.visible = vingrupo.header.visible;
     def.groups.push_back(std::move(vingrupo));
 
-    Group vincodigo = group("VINCODIGO", 4.2);
+    Group vincodigo = groupOn(QStringLiteral("VINCODIGO"), 4.2);
     vincodigo.repeatHeader = true;
     vincodigo.header.items.push_back(fieldText(28.3, 0.2, 8.5, QStringLiteral("VINGRUPO"), kBold));
     vincodigo.header.items.push_back(fieldText(36.8, 0.2, 9.2, QStringLiteral("VINCODIGO"), kBold));

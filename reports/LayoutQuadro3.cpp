@@ -26,16 +26,6 @@ void addSums(Band& band, double top) {
             sumOf(c.left, top, kAmountWidth, QLatin1String(c.field), AmountFormat::Signed, kBold));
 }
 
-Group group(const char* field) {
-    Group g;
-    g.name = QLatin1String(field);
-    g.key = keyOf(g.name);
-    g.header.name = QStringLiteral("header:") + g.name;
-    g.header.height = kLine;
-    g.footer.name = QStringLiteral("footer:") + g.name;
-    return g;
-}
-
 } // namespace
 
 ReportDef layoutQuadro3(const RowSet& q3, const FrameData& frame) {
@@ -76,30 +66,30 @@ ReportDef layoutQuadro3(const RowSet& q3, const FrameData& frame) {
     h.push_back(hline(left, 42.3, width));
     def.pageHeader.height = 43.1;
 
-    Group quadro = group("QUADRO");
+    Group quadro = groupOn(QStringLiteral("QUADRO"), kLine);
     quadro.startOnNewPage = true;
     quadro.header.items.push_back(fieldText(5.3, 0.3, 163.2, QStringLiteral("TITULO"), kBold));
     addSums(quadro.header, 0.3);
     def.groups.push_back(std::move(quadro));
 
-    Group subfuncao = group("SUBFUNCAO");
+    Group subfuncao = groupOn(QStringLiteral("SUBFUNCAO"), kLine);
     subfuncao.header.items.push_back(fieldText(12.4, 0.3, 8.8, QStringLiteral("SUBFUNCAO"), kBold));
     subfuncao.header.items.push_back(fieldText(21.2, 0.3, 147, QStringLiteral("FUNCAONOME"), kBold));
     addSums(subfuncao.header, 0.3);
     def.groups.push_back(std::move(subfuncao));
 
-    Group fongrupo = group("FONGRUPO");
+    Group fongrupo = groupOn(QStringLiteral("FONGRUPO"), kLine);
     fongrupo.header.items.push_back(fieldText(20.6, 0.3, 7.7, QStringLiteral("FONGRUPO"), kBold));
     fongrupo.header.items.push_back(fieldText(28.3, 0.3, 140, QStringLiteral("FONGRUPODESC"), kBold));
     addSums(fongrupo.header, 0.3);
     def.groups.push_back(std::move(fongrupo));
 
-    Group vingrupo = group("VINGRUPO");
+    Group vingrupo = groupOn(QStringLiteral("VINGRUPO"), kLine);
     vingrupo.header.visible = [](const RowContext&) { return false; };
     vingrupo.footer.visible = vingrupo.header.visible;
     def.groups.push_back(std::move(vingrupo));
 
-    Group vincodigo = group("VINCODIGO");
+    Group vincodigo = groupOn(QStringLiteral("VINCODIGO"), kLine);
     vincodigo.header.items.push_back(fieldText(28.3, 0.3, 8.5, QStringLiteral("VINGRUPO"), kBold));
     vincodigo.header.items.push_back(fieldText(36.8, 0.3, 8.7, QStringLiteral("VINCODIGO"), kBold));
     vincodigo.header.items.push_back(fieldText(45.5, 0.3, 123, QStringLiteral("VINCODIGONOME"), kBold));

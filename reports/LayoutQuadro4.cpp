@@ -28,16 +28,6 @@ void addSums(Band& band, double top) {
             sumOf(s.left, top, s.right - s.left, QLatin1String(s.field), AmountFormat::Unsigned, kBold));
 }
 
-Group group(const char* field, double height) {
-    Group g;
-    g.name = QLatin1String(field);
-    g.key = keyOf(g.name);
-    g.header.name = QStringLiteral("header:") + g.name;
-    g.header.height = height;
-    g.footer.name = QStringLiteral("footer:") + g.name;
-    return g;
-}
-
 } // namespace
 
 ReportDef layoutQuadro4(const RowSet& q4, const FrameData& frame) {
@@ -55,7 +45,7 @@ ReportDef layoutQuadro4(const RowSet& q4, const FrameData& frame) {
     const double left = frameLayout.tableLeft;
     const double width = frameLayout.tableWidth;
 
-    Group quadro = group("QUADRO", 14.8);
+    Group quadro = groupOn(QStringLiteral("QUADRO"), 14.8);
     quadro.startOnNewPage = true;
     quadro.repeatHeader = true;
     auto& h = quadro.header.items;
@@ -100,7 +90,7 @@ ReportDef layoutQuadro4(const RowSet& q4, const FrameData& frame) {
     addSums(quadro.footer, 1.8);
     def.groups.push_back(std::move(quadro));
 
-    Group adm = group("ADM", 4.0);
+    Group adm = groupOn(QStringLiteral("ADM"), 4.0);
     adm.header.visible = [](const RowContext& c) { return isQuadro(c, 1); };
     adm.header.items.push_back(textOf(
         8.2, 0.2, 150,
@@ -113,32 +103,32 @@ ReportDef layoutQuadro4(const RowSet& q4, const FrameData& frame) {
     addSums(adm.header, 0.2);
     def.groups.push_back(std::move(adm));
 
-    Group seq = group("SEQ", 4.0);
+    Group seq = groupOn(QStringLiteral("SEQ"), 4.0);
     seq.header.visible = [](const RowContext& c) { return isQuadro(c, 2); };
     seq.header.items.push_back(fieldText(8.2, 0.2, 150, QStringLiteral("GRUPO"), kBold));
     def.groups.push_back(std::move(seq));
 
-    Group ug = group("UG", 4.0);
+    Group ug = groupOn(QStringLiteral("UG"), 4.0);
     ug.header.items.push_back(label(8.2, 0.2, 11, QStringLiteral("Órgão:"), kBold));
     ug.header.items.push_back(fieldText(19.1, 0.2, 6.3, QStringLiteral("UG"), kBold));
     ug.header.items.push_back(fieldText(25.4, 0.2, 140, QStringLiteral("NOMEEMPRESA"), kBold));
     addSums(ug.header, 0.2);
     def.groups.push_back(std::move(ug));
 
-    Group fongrupo = group("FONGRUPO", 4.0);
+    Group fongrupo = groupOn(QStringLiteral("FONGRUPO"), 4.0);
     fongrupo.header.visible = [](const RowContext& c) { return !isQuadro(c, 1); };
     fongrupo.header.items.push_back(fieldText(26.7, 0.2, 9.5, QStringLiteral("FONGRUPO"), kBold));
     fongrupo.header.items.push_back(fieldText(36.2, 0.2, 130, QStringLiteral("FONGRUPODESC"), kBold));
     addSums(fongrupo.header, 0.2);
     def.groups.push_back(std::move(fongrupo));
 
-    Group grupo = group("GRUPO", 4.0);
+    Group grupo = groupOn(QStringLiteral("GRUPO"), 4.0);
     grupo.header.visible = [](const RowContext& c) { return !isQuadro(c, 2); };
     grupo.header.items.push_back(fieldText(26.7, 0.2, 140, QStringLiteral("GRUPO"), kBold));
     addSums(grupo.header, 0.2);
     def.groups.push_back(std::move(grupo));
 
-    Group titulo = group("TITULO", 4.0);
+    Group titulo = groupOn(QStringLiteral("TITULO"), 4.0);
     titulo.header.visible = [](const RowContext& c) { return !isQuadro(c, 2); };
     titulo.header.items.push_back(fieldText(32.3, 0.2, 134, QStringLiteral("TITULO"), kBold));
     addSums(titulo.header, 0.2);

@@ -17,7 +17,7 @@ SubReport partA(const RowSet& a) {
     SubReport sub;
     sub.name = QStringLiteral("Q5A");
     sub.rows = &a;
-    Group g = expense::groupOn(QStringLiteral("GRUPO"), 12.0);
+    Group g = groupOn(QStringLiteral("GRUPO"), 12.0);
     auto& h = g.header.items;
     h.push_back(fieldText(8.7, 0.3, 125.4 - 8.7, QStringLiteral("GRUPO"), roman(9, true), Align::Center));
     h.push_back(hline(8.7, 4.6, 125.4 - 8.7, 1.5));
@@ -54,7 +54,7 @@ SubReport expense::labelledFigures(const RowSet& b, const QString& name) {
     sub.name = name;
     sub.rows = &b;
     sub.left = 151.9;
-    Group g = expense::groupOn(QStringLiteral("GRUPO"), 6.0);
+    Group g = groupOn(QStringLiteral("GRUPO"), 6.0);
     g.header.items.push_back(
         fieldText(8.7, 0.3, 109.2 - 8.7, QStringLiteral("GRUPO"), roman(9, true), Align::Center));
     g.header.items.push_back(hline(8.7, 4.6, 109.2 - 8.7, 1.5));
@@ -92,19 +92,19 @@ ReportDef layoutQuadro5(const RowSet& a, const RowSet& b, const RowSet& c, const
     // Under both revenue parts, whichever is taller.
     headings.below = kBelowAll;
     headings.top = 1.0;
-    Group quadro = expense::groupOn(QStringLiteral("QUADRO"));
+    Group quadro = groupOn(QStringLiteral("QUADRO"));
     quadro.header.subReports = {partA(a), expense::labelledFigures(b, QStringLiteral("Q5B")),
                                 std::move(headings)};
     def.groups.push_back(std::move(quadro));
 
-    Group grupo = expense::groupOn(QStringLiteral("GRUPO"), 6.0);
+    Group grupo = groupOn(QStringLiteral("GRUPO"), 6.0);
     grupo.keepTogether = true;
     grupo.header.items.push_back(
         fieldText(left, 0.5, width, QStringLiteral("GRUPO"), roman(9, true), Align::Center));
     grupo.header.items.push_back(hline(left, 5.0, width, 1.5));
     def.groups.push_back(std::move(grupo));
 
-    Group subgrupo = expense::groupOn(QStringLiteral("SUBGRUPO"), 5.0);
+    Group subgrupo = groupOn(QStringLiteral("SUBGRUPO"), 5.0);
     subgrupo.header.visible = [](const RowContext& r) { return !expense::trimmed(r, "SUBGRUPO").isEmpty(); };
     subgrupo.header.items.push_back(
         fieldText(5.6, 0.3, 92.9 - 5.6, QStringLiteral("SUBGRUPO"), roman(9, true), Align::Center));

@@ -53,11 +53,11 @@ ReportDef layoutQuadro51(const RowSet& a, const RowSet& b, const RowSet& c, cons
     headings.below = 0;
     headings.top = 1.0;
 
-    Group quadro = expense::groupOn(QStringLiteral("QUADRO"));
+    Group quadro = groupOn(QStringLiteral("QUADRO"));
     quadro.header.subReports = {std::move(partA), std::move(headings)};
     def.groups.push_back(std::move(quadro));
 
-    Group grupo = expense::groupOn(QStringLiteral("GRUPO"), 6.0);
+    Group grupo = groupOn(QStringLiteral("GRUPO"), 6.0);
     grupo.keepTogether = true;
     grupo.header.items.push_back(
         fieldText(left, 0.5, width, QStringLiteral("GRUPO"), roman(9, true), Align::Center));
@@ -65,7 +65,7 @@ ReportDef layoutQuadro51(const RowSet& a, const RowSet& b, const RowSet& c, cons
     def.groups.push_back(std::move(grupo));
 
     // Printed even for an empty SUBGRUPO: the line still separates the subgroups.
-    Group subgrupo = expense::groupOn(QStringLiteral("SUBGRUPO"), 5.0);
+    Group subgrupo = groupOn(QStringLiteral("SUBGRUPO"), 5.0);
     subgrupo.header.items.push_back(
         fieldText(5.6, 0.3, 92.9 - 5.6, QStringLiteral("SUBGRUPO"), roman(9, true), Align::Center));
     subgrupo.header.items.push_back(hline(left, 4.5, width));

@@ -28,7 +28,7 @@ SubReport partA(const RowSet& a) {
     SubReport sub;
     sub.name = QStringLiteral("Q6A");
     sub.rows = &a;
-    Group grupo = expense::groupOn(QStringLiteral("GRUPO"), 12.0);
+    Group grupo = groupOn(QStringLiteral("GRUPO"), 12.0);
     auto& h = grupo.header.items;
     h.push_back(fieldText(8.7, 0.3, 125.4 - 8.7, QStringLiteral("GRUPO"), roman(9, true), Align::Center));
     h.push_back(hline(8.7, 4.6, 125.4 - 8.7, 1.5));
@@ -39,7 +39,7 @@ SubReport partA(const RowSet& a) {
     revenueTotals(grupo.footer, QStringLiteral("Receitas Líquidas"));
     sub.groups.push_back(std::move(grupo));
 
-    Group subgrupo = expense::groupOn(QStringLiteral("SUBGRUPO"));
+    Group subgrupo = groupOn(QStringLiteral("SUBGRUPO"));
     revenueTotals(subgrupo.footer, QStringLiteral("Subtotal"));
     subgrupo.footer.visible = [](const RowContext& c) {
         return expense::trimmed(c, "SUBGRUPO") == QLatin1String("RECEITAS");
@@ -81,7 +81,7 @@ ReportDef layoutQuadro6(const RowSet& a, const RowSet& b, const RowSet& c, const
     SubReport headings = expense::headingBlock(QStringLiteral("DESPESAS PRÓPRIAS EM EDUCAÇÃO"));
     headings.below = 0;
     headings.top = 1.0;
-    Group quadro = expense::groupOn(QStringLiteral("QUADRO"));
+    Group quadro = groupOn(QStringLiteral("QUADRO"));
     quadro.header.subReports = {partA(a), std::move(partB), std::move(headings)};
     def.groups.push_back(std::move(quadro));
 
@@ -90,7 +90,7 @@ ReportDef layoutQuadro6(const RowSet& a, const RowSet& b, const RowSet& c, const
     expense::Columns sums = columns;
     sums.bold = true;
 
-    Group grupo = expense::groupOn(QStringLiteral("GRUPO"), 10.0);
+    Group grupo = groupOn(QStringLiteral("GRUPO"), 10.0);
     grupo.keepTogether = true;
     grupo.header.visible = [](const RowContext& r) { return !groupIs(r, "RETIDO"); };
     grupo.header.items.push_back(
@@ -100,7 +100,7 @@ ReportDef layoutQuadro6(const RowSet& a, const RowSet& b, const RowSet& c, const
     expense::addSumColumns(grupo.header, 5.6, sums);
     def.groups.push_back(std::move(grupo));
 
-    Group subgrupo = expense::groupOn(QStringLiteral("SUBGRUPO"), 4.5);
+    Group subgrupo = groupOn(QStringLiteral("SUBGRUPO"), 4.5);
     subgrupo.header.visible = [](const RowContext& r) {
         return !groupIs(r, "DESPESAS LÍQUIDAS") && !groupIs(r, "DESPESAS TOTAIS") &&
                !expense::trimmed(r, "SUBGRUPO").isEmpty();

@@ -25,7 +25,7 @@ SubReport column(const RowSet& rows, const QString& name, double left, bool titl
         title.items.push_back(hline(0, 6.0, kTableWidth));
     }
     sub.header.push_back(std::move(title));
-    Group g = expense::groupOn(QStringLiteral("GRUPO"), 5.0);
+    Group g = groupOn(QStringLiteral("GRUPO"), 5.0);
     g.header.name = name + QStringLiteral(":header:GRUPO");
     g.header.items.push_back(fieldText(0, 0.5, 90.5, QStringLiteral("GRUPO"), roman(grupoPt, true)));
     g.header.items.push_back(
@@ -81,12 +81,12 @@ ReportDef layoutQuadro9(const RowSet& a1, const RowSet& a2, const RowSet& b, con
     description.width = 41.5;
     description.left = 274.3 - 41.5;
 
-    Group quadro = expense::groupOn(QStringLiteral("QUADRO"));
+    Group quadro = groupOn(QStringLiteral("QUADRO"));
     quadro.header.subReports = {column(a1, QStringLiteral("Q9A1"), 18.8, true, 9, 90.2),
                                 column(a2, QStringLiteral("Q9A2"), 152.1, false, 8, 90.0)};
     def.groups.push_back(std::move(quadro));
 
-    Group grupo = expense::groupOn(QStringLiteral("GRUPO"), 5.3);
+    Group grupo = groupOn(QStringLiteral("GRUPO"), 5.3);
     grupo.header.items.push_back(fieldText(left, 0.5, 83.6, QStringLiteral("GRUPO"), roman(9, true)));
     for (size_t k = 0; k < std::size(kColumns); ++k) {
         const double right = kHeadingRight[k];
@@ -98,7 +98,7 @@ ReportDef layoutQuadro9(const RowSet& a1, const RowSet& a2, const RowSet& b, con
     grupo.footer.items.push_back(hline(left, 0.5, kTableWidth));
     def.groups.push_back(std::move(grupo));
 
-    Group titulo = expense::groupOn(QStringLiteral("TITULO"));
+    Group titulo = groupOn(QStringLiteral("TITULO"));
     titulo.keepTogether = true;
     def.groups.push_back(std::move(titulo));
 

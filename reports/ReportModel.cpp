@@ -128,4 +128,14 @@ TextFn keyOf(const QString& field) {
     return [field](const RowContext& c) { return c.text(field); };
 }
 
+Group groupOn(const QString& field, double headerHeight) {
+    Group g;
+    g.name = field;
+    g.key = keyOf(field);
+    g.header.name = QStringLiteral("header:") + field;
+    g.header.height = headerHeight;
+    g.footer.name = QStringLiteral("footer:") + field;
+    return g;
+}
+
 } // namespace tesmira::report

@@ -132,6 +132,8 @@ struct Group {
 };
 
 TextFn keyOf(const QString& field);
+// A group on a field, its bands named "header:FIELD" and "footer:FIELD".
+Group groupOn(const QString& field, double headerHeight = 0);
 
 struct PageSetup {
     double width = 297;  // mm

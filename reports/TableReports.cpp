@@ -90,16 +90,6 @@ std::optional<ReportDef> tableReport(TdmTable& table, const FrameData& frame) {
 
 namespace expense {
 
-Group groupOn(const QString& field, double headerHeight) {
-    Group g;
-    g.name = field;
-    g.key = keyOf(field);
-    g.header.name = QStringLiteral("header:") + field;
-    g.header.height = headerHeight;
-    g.footer.name = QStringLiteral("footer:") + field;
-    return g;
-}
-
 double headingBlockHeight() {
     return kBlockHeight;
 }

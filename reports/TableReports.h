@@ -32,8 +32,6 @@ std::optional<ReportDef> tableReport(TdmTable& table, const FrameData& frame);
 
 // Pieces the expense tables (5, 5.1, 6) share.
 namespace expense {
-// A group on a field, its bands named "header:FIELD" and "footer:FIELD".
-Group groupOn(const QString& field, double headerHeight = 0);
 // The heading block printed once above the expense rows, as a fixed sub-report.
 SubReport headingBlock(const QString& title);
 // Mm the heading block takes.

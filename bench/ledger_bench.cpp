@@ -3,11 +3,13 @@
 // needs, for every way the program can talk to the server.
 //
 //   ledger_bench [--sizes 20000,1000000] [--seed S] [--modes each,snapshot,combined]
-//                [--tables 1,2,…] [--cache DIR]
+//                [--tables 1,2,…] [--cache DIR] [--no-bounds]
 //
 // Each ledger is made once per seed and size and kept under the cache folder. Every
 // measurement runs in a process of its own (this program, called back with --child), so that
-// each starts with the same cold engine cache and its peak memory is its own.
+// each starts with the same cold engine cache and its peak memory is its own. Beside the floor
+// it measures what no way of computing the tables can go below: reading the year's lines once
+// (through the driver and through the client library's calls) and grouping them once by account.
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "demo/DemoLedger.h"
@@ -20,11 +22,17 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
+#include <ibase.h>
 #include <map>
 #include <optional>
+#include <vector>
 
 #if defined(Q_OS_UNIX)
 #include <sys/resource.h>
@@ -84,15 +92,98 @@ void say(const QString& text) {
 
 // ------------------------------------------------------------------ one measurement (child)
 
-// "floor": one full-scan aggregate of the journal; a table name: that table's print without
-// the report. Prints "<milliseconds> <statements> <peak MB>".
+// The journal columns the table statements read, for the reading bounds.
+const char* const kLineColumns =
+    "DEBIT, CREDI, BALCO, DATAE, VINGRUPO, FONGRUPO, CODRE, VINCODIGO, IE, UG, CONTA, CDCATEC, PKEMP, "
+    "FICHA_DES, CDSUBFUNCAO, CDFUNCAO";
+
+QString yearLines() {
+    return QStringLiteral("SELECT %1 FROM CONDIA_TCE WHERE DATAE <= '31.12.%2'")
+        .arg(QLatin1String(kLineColumns))
+        .arg(kYear);
+}
+
+// Every line of the year fetched through the program's own driver, each value read.
+qint64 readThroughDriver(Tdm& module) {
+    QSqlQuery q(module.Conexao());
+    q.setForwardOnly(true);
+    if (!q.exec(yearLines())) throw std::runtime_error(q.lastError().text().toStdString());
+    const int columns = q.record().count();
+    qint64 rows = 0;
+    while (q.next()) {
+        ++rows;
+        for (int c = 0; c < columns; ++c) (void)q.value(c);
+    }
+    return rows;
+}
+
+// The same lines through the client library's own calls on the driver's attachment: no
+// driver between the engine and the program, one row per fetch as the engine hands them.
+qint64 readThroughClientApi(Tdm& module) {
+    // The driver hands its attachment out as the handle's own value (an unsigned integer).
+    const QVariant handle = module.Conexao().driver()->handle();
+    if (handle.metaType() != QMetaType::fromType<isc_db_handle>())
+        throw std::runtime_error(std::string("the driver gives no attachment handle: ") + handle.typeName());
+    isc_db_handle attachment = handle.value<isc_db_handle>();
+    isc_db_handle* db = &attachment;
+    ISC_STATUS_ARRAY status{};
+    const auto check = [&status](const char* what) {
+        if (status[0] == 1 && status[1] != 0) throw std::runtime_error(what);
+    };
+    isc_tr_handle tr = 0;
+    isc_start_transaction(status, &tr, 1, db, 0, nullptr);
+    check("isc_start_transaction");
+    isc_stmt_handle stmt = 0;
+    isc_dsql_allocate_statement(status, db, &stmt);
+    check("isc_dsql_allocate_statement");
+    std::vector<char> area(XSQLDA_LENGTH(32));
+    auto* out = reinterpret_cast<XSQLDA*>(area.data());
+    out->version = SQLDA_VERSION1;
+    out->sqln = 32;
+    const QByteArray sql = yearLines().toLatin1();
+    isc_dsql_prepare(status, &tr, &stmt, 0, sql.constData(), 3, out);
+    check("isc_dsql_prepare");
+    std::vector<std::vector<char>> buffers(out->sqld);
+    std::vector<short> nulls(out->sqld);
+    for (int i = 0; i < out->sqld; ++i) {
+        buffers[i].resize(out->sqlvar[i].sqllen + sizeof(short));
+        out->sqlvar[i].sqldata = buffers[i].data();
+        out->sqlvar[i].sqlind = &nulls[i];
+    }
+    isc_dsql_execute(status, &tr, &stmt, 3, nullptr);
+    check("isc_dsql_execute");
+    qint64 rows = 0;
+    while (isc_dsql_fetch(status, &stmt, 3, out) == 0) ++rows;
+    isc_dsql_free_statement(status, &stmt, DSQL_drop);
+    isc_commit_transaction(status, &tr);
+    return rows;
+}
+
+// "floor": one full-scan aggregate of the journal; "read-driver", "read-api", "group": the
+// bounds below any way of computing the tables (reading the year's lines once, grouping them
+// once by account on the server); a table name: that table's print without the report.
+// Prints "<milliseconds> <statements> <peak MB>".
 int child(const QString& home, const QString& what, QueryMode mode) {
     setProgramDirectory(home);
     Tdm module;
     module.queryMode = mode;
     QElapsedTimer timer;
     qint64 statements = 0;
-    if (what == QLatin1String("floor")) {
+    if (what == QLatin1String("read-driver") || what == QLatin1String("read-api")) {
+        timer.start();
+        const qint64 rows = what == QLatin1String("read-driver") ? readThroughDriver(module)
+                                                                 : readThroughClientApi(module);
+        statements = 1;
+        if (rows == 0) return 1;
+    } else if (what == QLatin1String("group")) {
+        timer.start();
+        const QueryResult r = module.select(
+            QStringLiteral("SELECT BALCO, SUM(DEBIT), SUM(CREDI), COUNT(*) FROM CONDIA_TCE WHERE DATAE <= "
+                           "'31.12.%1' GROUP BY BALCO")
+                .arg(kYear));
+        statements = 1;
+        if (r.isEmpty()) return 1;
+    } else if (what == QLatin1String("floor")) {
         const qint64 before = module.statementCount();
         timer.start();
         const QueryResult r = module.select(
@@ -202,7 +293,7 @@ QString column(const QString& text, int width) {
 }
 
 void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringList& modes,
-               const QStringList& tables) {
+               const QStringList& tables, bool bounds) {
     const QString home = ledger(cache, lines, seed);
     checkDateOrder(home);
     say(QStringLiteral("\nDiário de %1 lançamentos — %2º trimestre de %3, unidade R$1")
@@ -217,6 +308,20 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
             floor = floor < 0 ? f->seconds : std::min(floor, f->seconds);
     if (floor <= 0) throw std::runtime_error("the floor could not be measured");
     say(QStringLiteral("Piso (uma varredura agregada do diário): %1 s").arg(floor, 0, 'f', 3));
+    if (bounds) {
+        // What any way of computing the tables costs at least: the lines read once, or grouped
+        // once on the server.
+        const std::pair<const char*, const char*> probes[] = {
+            {"read-driver", "ler as linhas do ano pelo driver do programa"},
+            {"read-api", "ler as linhas do ano pela API do cliente"},
+            {"group", "agrupá-las por conta no servidor"}};
+        for (const auto& [what, label] : probes)
+            if (const auto f = measure(home, QLatin1String(what), "each"))
+                say(QStringLiteral("  limite: %1: %2 s = %3× o piso")
+                        .arg(QString::fromUtf8(label))
+                        .arg(f->seconds, 0, 'f', 3)
+                        .arg(f->seconds / floor, 0, 'f', 1));
+    }
 
     QString header = QStringLiteral("Quadro ");
     for (const QString& m : modes)
@@ -297,7 +402,7 @@ int main(int argc, char** argv) {
                         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                             QStringLiteral("/tesmira-bench"));
         for (const QString& size : sizes)
-            benchSize(cache, size.toLongLong(), seed, modes, tables);
+            benchSize(cache, size.toLongLong(), seed, modes, tables, !args.contains(QLatin1String("--no-bounds")));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -8,8 +8,8 @@
 // Each ledger is made once per seed and size and kept under the cache folder. Every
 // measurement runs in a process of its own (this program, called back with --child), so that
 // each starts with the same cold engine cache and its peak memory is its own. Beside the floor
-// it measures what no way of computing the tables can go below: reading the year's lines once
-// (through the driver and through the client library's calls) and grouping them once by account.
+// it measures what other designs would start from: reading the year's lines once (through the
+// driver and through the client library's calls) and grouping them once by account.
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "demo/DemoLedger.h"
@@ -153,15 +153,17 @@ qint64 readThroughClientApi(Tdm& module) {
     isc_dsql_execute(status, &tr, &stmt, 3, nullptr);
     check("isc_dsql_execute");
     qint64 rows = 0;
-    while (isc_dsql_fetch(status, &stmt, 3, out) == 0) ++rows;
+    ISC_STATUS fetched = 0;
+    while ((fetched = isc_dsql_fetch(status, &stmt, 3, out)) == 0) ++rows;
+    if (fetched != 100) check("isc_dsql_fetch"); // 100: no more rows
     isc_dsql_free_statement(status, &stmt, DSQL_drop);
     isc_commit_transaction(status, &tr);
     return rows;
 }
 
 // "floor": one full-scan aggregate of the journal; "read-driver", "read-api", "group": the
-// bounds below any way of computing the tables (reading the year's lines once, grouping them
-// once by account on the server); a table name: that table's print without the report.
+// year's lines read once, or grouped once by account on the server, the costs other designs
+// would start from; a table name: that table's print without the report.
 // Prints "<milliseconds> <statements> <peak MB>".
 int child(const QString& home, const QString& what, QueryMode mode) {
     setProgramDirectory(home);
@@ -309,15 +311,15 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
     if (floor <= 0) throw std::runtime_error("the floor could not be measured");
     say(QStringLiteral("Piso (uma varredura agregada do diário): %1 s").arg(floor, 0, 'f', 3));
     if (bounds) {
-        // What any way of computing the tables costs at least: the lines read once, or grouped
-        // once on the server.
+        // What other designs would start from: the lines read once, or grouped once on the
+        // server.
         const std::pair<const char*, const char*> probes[] = {
             {"read-driver", "ler as linhas do ano pelo driver do programa"},
             {"read-api", "ler as linhas do ano pela API do cliente"},
             {"group", "agrupá-las por conta no servidor"}};
         for (const auto& [what, label] : probes)
             if (const auto f = measure(home, QLatin1String(what), "each"))
-                say(QStringLiteral("  limite: %1: %2 s = %3× o piso")
+                say(QStringLiteral("  referência: %1: %2 s = %3× o piso")
                         .arg(QString::fromUtf8(label))
                         .arg(f->seconds, 0, 'f', 3)
                         .arg(f->seconds / floor, 0, 'f', 1));

@@ -1,5 +1,6 @@
 #include "app/HelpLookup.h"
 
+#include "app/UserGuide.h"
 #include "data/Prompt.h"
 #include "data/Settings.h"
 
@@ -21,9 +22,20 @@ bool openHelpWithDesktop(const QString& helpFile, const QString&) {
     return false;
 }
 
-bool MostraAjuda(const QString& topic, const HelpViewer& viewer) {
+bool openGuideWithDesktop(const QUrl& page) {
+    if (QDesktopServices::openUrl(page)) return true;
+    prompt().message(Prompt::Icon::Warning, QString::fromUtf8(kHelpMissingCaption),
+                     QStringLiteral("Não há programa neste computador para abrir o Guia do Usuário (%1).")
+                         .arg(page.toLocalFile()));
+    return false;
+}
+
+bool MostraAjuda(const QString& topic, const HelpViewer& viewer, const QString& guideDir,
+                 const GuideOpener& openGuide) {
     const QString file = helpFilePath();
     if (!QFileInfo(file).isFile()) {
+        // No installation on this platform has the suite's help file; the guide stands in.
+        if (!guideDir.isEmpty() && openGuide) return openGuide(userGuidePage(guideDir, topic));
         prompt().message(Prompt::Icon::Warning, QString::fromUtf8(kHelpMissingCaption),
                          QString::fromUtf8(kHelpMissing));
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 #include <functional>
 
 namespace tesmira {
@@ -14,14 +15,23 @@ inline constexpr const char* kHelpMissing = "O Arquivo de Ajuda do Módulo Ensin
 // Shows a help file at a topic; false when it could not be shown.
 using HelpViewer = std::function<bool(const QString& helpFile, const QString& topic)>;
 
+// Opens a page of the program's own user guide; false when it could not be shown.
+using GuideOpener = std::function<bool(const QUrl& page)>;
+
 // The help file's full path in the program's own directory.
 QString helpFilePath();
 
 // Opens the help file with the desktop's viewer for its kind (the topic cannot be passed on).
 bool openHelpWithDesktop(const QString& helpFile, const QString& topic);
 
-// The help lookup: a missing help file is explained in a warning; an existing one goes to the
-// viewer with the topic ("::/kora8.htm"). Returns whether the help was shown.
-bool MostraAjuda(const QString& topic, const HelpViewer& viewer = openHelpWithDesktop);
+// Opens a guide page with the desktop's browser; warns when there is none.
+bool openGuideWithDesktop(const QUrl& page);
+
+// The help lookup: an existing help file goes to the viewer with the topic ("::/kora8.htm").
+// Without it, the user guide in `guideDir` opens at the topic's page (a guide page name such as
+// "quadro-5-1.html"; any other topic opens the index); with no guide either, a warning explains
+// the missing help file. Returns whether help was shown.
+bool MostraAjuda(const QString& topic, const HelpViewer& viewer = openHelpWithDesktop,
+                 const QString& guideDir = {}, const GuideOpener& openGuide = openGuideWithDesktop);
 
 } // namespace tesmira

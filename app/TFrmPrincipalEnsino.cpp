@@ -258,7 +258,9 @@ void TFrmPrincipalEnsino::ConsultaparaConferencia1Click() {
 }
 
 void TFrmPrincipalEnsino::MostraAjuda(const QString& topic) {
-    tesmira::MostraAjuda(topic, services_.helpViewer);
+    tesmira::MostraAjuda(topic, services_.helpViewer,
+                         services_.guideDirectory ? services_.guideDirectory() : QString(),
+                         services_.openGuide);
 }
 
 } // namespace tesmira

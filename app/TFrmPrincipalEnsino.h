@@ -2,6 +2,7 @@
 
 #include "app/HelpLookup.h"
 #include "app/Startup.h"
+#include "app/UserGuide.h"
 #include "reports/ui/ReportHooks.h"
 
 #include <QMainWindow>
@@ -33,6 +34,10 @@ struct DesktopServices {
     std::function<void(QWidget* parent)> consultAccounts;
     // Shows the help file at a topic.
     HelpViewer helpViewer = openHelpWithDesktop;
+    // The user guide's folder, opened where the help file is missing; empty: no guide.
+    std::function<QString()> guideDirectory = installedGuideDirectory;
+    // Shows a page of the user guide.
+    GuideOpener openGuide = openGuideWithDesktop;
     // Shows a computed table's report (see ReportHooks); the print preview when unset.
     std::function<void(TdmTable&, QWidget*)> showReport;
     // The program file whose date the caption shows; the running executable when empty.

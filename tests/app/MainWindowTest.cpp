@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace tesmira {
@@ -120,6 +121,7 @@ TEST_F(MainWindowTest, HelpLookupWarnsWhenTheFileIsMissing) {
         viewed << file << topic;
         return true;
     };
+    s.guideDirectory = [] { return QString(); };
     auto w = window({"ok"}, s);
     w->show();
     w->MostraAjuda(QStringLiteral("::/kora8.htm"));
@@ -140,6 +142,27 @@ TEST_F(MainWindowTest, HelpLookupWarnsWhenTheFileIsMissing) {
     w->activeTableList()->spHelpClick();
     EXPECT_EQ(viewed, (QStringList{help.fileName(), QStringLiteral("::/kora8.htm")}));
     EXPECT_EQ(prompts.shown.size(), 1u);
+}
+
+TEST_F(MainWindowTest, MissingHelpFileOpensTheUserGuide) {
+    const QString guide = QStringLiteral(TESMIRA_SOURCE_DIR "/docs/guia/");
+    QList<QUrl> opened;
+    DesktopServices s;
+    s.helpViewer = [](const QString&, const QString&) { return true; };
+    s.guideDirectory = [&] { return guide; };
+    s.openGuide = [&](const QUrl& page) {
+        opened << page;
+        return true;
+    };
+    auto w = window({"ok"}, s);
+    w->show();
+    // The table list's help button, then F1 in a table's window opened from the list.
+    w->SpeedButton9Click();
+    w->activeTableList()->spHelpClick();
+    w->reportHooks().showHelp(QStringLiteral("quadro-6.html"));
+    EXPECT_EQ(opened, (QList<QUrl>{QUrl::fromLocalFile(guide + QStringLiteral("index.html")),
+                                   QUrl::fromLocalFile(guide + QStringLiteral("quadro-6.html"))}));
+    EXPECT_TRUE(prompts.shown.empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "data/Prompt.h"
 #include "data/Settings.h"
 #include "data/Tdm.h"
+#include "reports/GuidePages.h"
 #include "reports/PrintFlow.h"
 #include "reports/TableModules.h"
 #include "reports/TdmTable.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace tesmira {
@@ -120,6 +122,9 @@ TFrmQuadro::TFrmQuadro(const QString& table, const QString& caption, const QStri
     btnOrigem_->setAutoDefault(false);
     btnOrigem_->setEnabled(false);
     connect(btnOrigem_, &QPushButton::clicked, this, &TFrmQuadro::btnOrigemClick);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, [this] {
+        if (hooks_.showHelp) hooks_.showHelp(guidePageForTable(table_));
+    });
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnOrigem_);

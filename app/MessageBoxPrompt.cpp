@@ -24,19 +24,21 @@ QMessageBox::Icon boxIcon(Prompt::Icon icon) {
     }
     return QMessageBox::NoIcon;
 }
-// A text broken into lines by its author keeps those lines: wrapping them as well leaves a few
-// words alone on a line of their own.
-void keepAuthorsLines(QMessageBox& box) {
-    if (!box.text().contains(QLatin1Char('\n'))) return;
+// The box is as wide as its caption, which the title bar would cut otherwise, and as its
+// author's longest line: a text broken into lines keeps those lines, where wrapping them again
+// left a few words alone on a line of their own (the box wraps at about half the screen).
+void fitText(QMessageBox& box) {
     auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     if (!label) return;
-    // The box wraps at about half the screen; as wide as the longest line, it need not.
-    int widest = 0;
-    for (const QString& line : box.text().split(QLatin1Char('\n')))
-        widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    QFont bold = box.font();
+    bold.setBold(true);
+    int widest = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 40;
+    if (box.text().contains(QLatin1Char('\n')))
+        for (const QString& line : box.text().split(QLatin1Char('\n')))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 2 * label->margin() + 4);
     if (const QScreen* screen = box.screen())
         widest = std::min(widest, screen->availableGeometry().width() - 120);
-    label->setMinimumWidth(widest + 2 * label->margin() + 4);
+    label->setMinimumWidth(widest);
 }
 } // namespace
 
@@ -50,7 +52,7 @@ QString MessageBoxPrompt::displayText(const QString& text) {
 void MessageBoxPrompt::message(Icon icon, const QString& caption, const QString& text) {
     QMessageBox box(boxIcon(icon), caption, displayText(text), QMessageBox::Ok, QApplication::activeWindow());
     box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    keepAuthorsLines(box);
+    fitText(box);
     box.exec();
 }
 
@@ -62,7 +64,7 @@ bool MessageBoxPrompt::ask(Icon icon, const QString& caption, const QString& tex
     box.button(QMessageBox::No)->setText(QStringLiteral("&Não"));
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
-    keepAuthorsLines(box);
+    fitText(box);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -68,7 +68,8 @@ ReportPreviewDialog::ReportPreviewDialog(report::LaidOutReport report, const QSt
     savedLabel_->setObjectName(QStringLiteral("lblSalvo"));
     savedLabel_->setContentsMargins(8, 0, 8, 0);
     savedLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    if (auto* bar = findChild<QToolBar*>()) bar->addWidget(savedLabel_);
+    // Last on the bar, after the actions added below and by the table's constructor.
+    if (auto* bar = findChild<QToolBar*>()) savedLabelAction_ = bar->addWidget(savedLabel_);
 }
 
 ReportPreviewDialog::ReportPreviewDialog(TdmTable& table, Tdm& module, QWidget* parent)
@@ -95,7 +96,7 @@ void ReportPreviewDialog::addToolAction(const QString& name, const QString& text
     action->setToolTip(tip);
     connect(action, &QAction::triggered, this, slot);
     if (auto* bar = findChild<QToolBar*>())
-        bar->addAction(action);
+        bar->insertAction(savedLabelAction_, action);
     else
         addAction(action);
 }
@@ -107,14 +108,17 @@ QString ReportPreviewDialog::proposedPath(const QString& fileName) {
 }
 
 QString ReportPreviewDialog::savedText() const {
-    return savedLabel_->text();
+    return savedText_;
 }
 
 bool ReportPreviewDialog::write(const QString& caption, const QString& path,
                                 const std::function<void()>& work) {
     try {
         work();
-        savedLabel_->setText(QStringLiteral("Salvo em ") + QDir::toNativeSeparators(path));
+        savedText_ = QStringLiteral("Salvo em ") + QDir::toNativeSeparators(path);
+        // A deep folder must not push the tool bar's buttons out of sight.
+        savedLabel_->setText(savedLabel_->fontMetrics().elidedText(savedText_, Qt::ElideMiddle, 480));
+        savedLabel_->setToolTip(savedText_);
         return true;
     } catch (const DbError& e) {
         prompt().message(Prompt::Icon::Error, caption, e.text());

@@ -4,6 +4,7 @@
 
 #include <QPrintPreviewDialog>
 
+class QAction;
 class QLabel;
 #include <functional>
 
@@ -75,6 +76,8 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
     QString title_;
     QString fileBaseName_;
     QLabel* savedLabel_ = nullptr;
+    QAction* savedLabelAction_ = nullptr;
+    QString savedText_;
     TdmTable* table_ = nullptr;
     Tdm* module_ = nullptr;
     // A refresh that failed midway leaves the table's rows incomplete: they are not saved.

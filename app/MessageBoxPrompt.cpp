@@ -33,9 +33,14 @@ void fitText(QMessageBox& box) {
     QFont bold = box.font();
     bold.setBold(true);
     int widest = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) + 40;
-    if (box.text().contains(QLatin1Char('\n')))
-        for (const QString& line : box.text().split(QLatin1Char('\n')))
-            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line) + 2 * label->margin() + 4);
+    // An explicit minimum replaces the label's own in the layout: it must hold the text's lines.
+    const QStringList lines = box.text().split(QLatin1Char('\n'));
+    int text = 0;
+    for (const QString& line : lines)
+        text = std::max(text, label->fontMetrics().horizontalAdvance(line) + 2 * label->margin() + 4);
+    // A single line longer than the caption is left to the box, which wraps it when very long.
+    if (lines.size() == 1 && text >= widest) return;
+    widest = std::max(widest, text);
     if (const QScreen* screen = box.screen())
         widest = std::min(widest, screen->availableGeometry().width() - 120);
     label->setMinimumWidth(widest);

@@ -20,6 +20,7 @@ struct SeenBox {
     QStringList buttons;
     // Each line of the text fits the width shown: none is wrapped.
     bool linesFit = false;
+    bool shownWhole = false;
 };
 
 // Reads the next modal box and presses `press` on it.
@@ -39,6 +40,11 @@ void answerNextBox(SeenBox& seen, QMessageBox::StandardButton press) {
             for (const QString& line : label->text().split(QLatin1Char('\n')))
                 seen.linesFit = seen.linesFit &&
                                 label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width();
+            // Wrapped or not, no part of the text is cut off.
+            const QRect shown = label->contentsRect();
+            seen.shownWhole = label->wordWrap()
+                                  ? label->heightForWidth(shown.width()) <= shown.height()
+                                  : label->fontMetrics().horizontalAdvance(label->text()) <= shown.width();
         }
         box->button(press)->click();
     });
@@ -86,18 +92,36 @@ TEST(MessageBoxPromptTest, MessageShowsItsIconAndOneLineBreakPerWindowsBreak) {
     EXPECT_EQ(seen.text, QStringLiteral("a, \nb \nc"));
 }
 
-// The refused-period message breaks its own lines; wrapped again, "data encontrada nos" stood
-// alone on a line.
-TEST(MessageBoxPromptTest, ALongMessageKeepsItsOwnLines) {
-    MessageBoxPrompt p;
-    SeenBox seen;
-    answerNextBox(seen, QMessageBox::Ok);
-    p.message(
-        Prompt::Icon::Information, QStringLiteral("Atenção"),
-        QStringLiteral("A data final informada para calculo do relatório é maior que a ultima data "
-                       "encontrada nos \rlançamentos do Diário AUDESP, esse quadro só poderá ser gerado "
-                       "no período informado após \refetuar os lançamentos de rotina para o mesmo período!"));
-    EXPECT_TRUE(seen.linesFit);
+// Every line of a message is shown whole. The refused-period message breaks its own lines:
+// wrapped again, "data encontrada nos" stood alone on a line.
+TEST(MessageBoxPromptTest, MessagesShowTheirLinesWhole) {
+    struct Case {
+        const char* caption;
+        const char* text;
+        bool ownLines; // the author's lines are kept as they are
+    };
+    const Case cases[] = {
+        {"Atenção",
+         "A data final informada para calculo do relatório é maior que a ultima data encontrada nos "
+         "\rlançamentos do Diário AUDESP, esse quadro só poderá ser gerado no período informado após "
+         "\refetuar os lançamentos de rotina para o mesmo período!",
+         true},
+        // One line, longer than its caption.
+        {"Consulta Contas do Plano de Contas", "O campo Função aceita somente números (foi digitado \"1a\").",
+         false},
+        // One short line under a long caption.
+        {"Módulo Ensino (Plano de Contas Audesp)", "É Necessário Informar um intervalo Válido!", false},
+    };
+    for (const Case& c : cases) {
+        MessageBoxPrompt p;
+        SeenBox seen;
+        answerNextBox(seen, QMessageBox::Ok);
+        p.message(Prompt::Icon::Information, QString::fromUtf8(c.caption), QString::fromUtf8(c.text));
+        EXPECT_TRUE(seen.shownWhole) << c.text;
+        if (c.ownLines) {
+            EXPECT_TRUE(seen.linesFit) << c.text;
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Prompt.h"
+
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -13,7 +15,6 @@ class Tdm;
 class TFrmPrincipalEnsino;
 struct DesktopServices;
 
-inline constexpr const char* kApplicationTitle = "Módulo Ensino (Plano de Contas Audesp)";
 inline constexpr const char* kDesignCaption = "Módulo de Ensino - {PCASP}";
 inline constexpr const char* kLedgerErrorCaption = "Erro na Base de Dados";
 inline constexpr const char* kNotFromLauncherCaption = "Atenção";

@@ -29,7 +29,7 @@ const char* const kMakerPanel = "MARVEX";
 
 void reportError(const std::exception& e) {
     const auto* db = dynamic_cast<const DbError*>(&e);
-    prompt().message(Prompt::Icon::Error, QGuiApplication::applicationDisplayName(),
+    prompt().message(Prompt::Icon::Error, QString::fromUtf8(kApplicationTitle),
                      db ? db->text() : QString::fromLocal8Bit(e.what()));
 }
 } // namespace

@@ -1,4 +1,6 @@
 #include "app/MessageBoxPrompt.h"
+#include "app/ProgramIcon.h"
+#include "app/QtTranslations.h"
 #include "app/Startup.h"
 #include "app/TFrmPrincipalEnsino.h"
 #include "data/Settings.h"
@@ -14,7 +16,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tesmira"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(tesmira::kApplicationTitle));
+    QApplication::setWindowIcon(tesmira::programIcon());
+    tesmira::installQtTranslations(app);
 
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();

@@ -4,6 +4,10 @@
 
 namespace tesmira {
 
+// The application's title: the caption of the program's own messages. Never the windows'
+// display name, which would be appended to every window caption.
+inline constexpr const char* kApplicationTitle = "Módulo Ensino (Plano de Contas Audesp)";
+
 // Every question and message to the user goes through here, so that the desktop program can
 // answer with message boxes, the tool with standard error and the tests from a script.
 class Prompt {

@@ -70,12 +70,18 @@ class Pass {
                     first = level;
                     break;
                 }
-            if (first < levels) openGroups(first, i);
+            const double closing = closingHeight(first, i);
+            if (first < levels) openGroups(first, i, closing);
             RowContext c = context(i, i, i + 1);
             c.detailIndex = detailCount_;
             if (visible(d_.detail, c)) {
                 ++detailCount_;
-                ensureRoom(height(d_.detail, c));
+                const double h = height(d_.detail, c);
+                // A total never starts a page alone: the row it closes goes with it.
+                if (keepTogetherBreak(y_, h + closing, limit_, bodyTop_))
+                    newPage();
+                else
+                    ensureRoom(h);
                 place(d_.detail, c, true);
             }
             for (size_t level = levels; level-- > 0;) {
@@ -118,9 +124,29 @@ class Pass {
 
     static bool visible(const Band& b, const RowContext& c) { return !b.visible || b.visible(c); }
 
+    // Height of the footers that close at position i and, after the last row, the summary.
+    // `first` is the outermost group opening at i (their footers see the row as their start).
+    double closingHeight(size_t first, int i) const {
+        double h = 0;
+        const size_t levels = d_.groups.size();
+        for (size_t level = levels; level-- > 0;) {
+            if (ends_[level][size_t(i)] != i + 1) break;
+            const int begin = level >= first ? i : groupBegin_[level];
+            const RowContext fc = context(begin, begin, i + 1);
+            if (visible(d_.groups[level].footer, fc)) h += height(d_.groups[level].footer, fc);
+        }
+        const int n = int(order_.size());
+        if (i == n - 1) {
+            const RowContext sc = context(-1, 0, n);
+            if (visible(d_.summary, sc)) h += height(d_.summary, sc);
+        }
+        return h;
+    }
+
     // Opens the groups from `first` inward at position i: page breaks the groups ask for,
-    // then their headers, kept on the page with the first detail row.
-    void openGroups(size_t first, int i) {
+    // then their headers, kept on the page with the first detail row and the totals that
+    // row closes (`closing`).
+    void openGroups(size_t first, int i, double closing) {
         const size_t levels = d_.groups.size();
         for (size_t level = first; level < levels; ++level)
             groupBegin_[level] = i;
@@ -137,7 +163,9 @@ class Pass {
                 }
                 const RowContext dc = context(i, i, i + 1);
                 if (visible(d_.detail, dc)) together += height(d_.detail, dc);
-                if (breakBefore(y_, together, limit_, bodyTop_)) newPage();
+                if (breakBefore(y_, together, limit_, bodyTop_) ||
+                    keepTogetherBreak(y_, together + closing, limit_, bodyTop_))
+                    newPage();
             }
             const RowContext hc = groupContext(level);
             if (visible(g.header, hc)) {

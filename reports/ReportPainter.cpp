@@ -57,6 +57,22 @@ QFont fontFor(const TextFont& style) {
     return f;
 }
 
+QString clippedText(const QString& text, const QFontMetricsF& metrics, double width) {
+    if (metrics.horizontalAdvance(text) <= width) return text;
+    // The longest prefix that fits; a letter is never split from its accents.
+    qsizetype low = 0, high = text.size();
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (metrics.horizontalAdvance(text.left(mid)) <= width)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    while (low > 0 && low < text.size() && (text.at(low).isMark() || text.at(low).isLowSurrogate()))
+        --low;
+    return text.left(low);
+}
+
 void paintPage(QPainter& painter, const Page& page) {
     const double dpi = painter.device()->logicalDpiY();
     const double scale = dpi / kMmPerInch;
@@ -76,9 +92,14 @@ void paintPage(QPainter& painter, const Page& page) {
             // A text that grows to the right of its box is laid out in a wide box.
             QRectF r = box;
             if (r.width() <= 0) r.setWidth(painter.device()->width());
+            // A text longer than its column stops at the column's edge, in the PDF's text too.
+            const QString shown =
+                p.align == Align::Left
+                    ? clippedText(p.text, QFontMetricsF(painter.font(), painter.device()), r.width())
+                    : p.text;
             painter.save();
             painter.setClipRect(r);
-            painter.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine, p.text);
+            painter.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine, shown);
             painter.restore();
             break;
         }

@@ -3,6 +3,7 @@
 #include "reports/ReportLayout.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -11,6 +12,10 @@ namespace tesmira::report {
 
 // The installed font that stands in for a printer face (the DejaVu families).
 QFont fontFor(const TextFont& style);
+
+// The beginning of `text` that fits `width` (device units) in `metrics`: what a column shows
+// of a longer text, so that the PDF's text holds no more than the page shows.
+QString clippedText(const QString& text, const QFontMetricsF& metrics, double width);
 
 // Paints one page on a painter whose origin is the page's top-left corner, in the device's
 // own dots per inch (fonts are sized in points on that same device, so both agree).

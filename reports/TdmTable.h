@@ -50,6 +50,9 @@ class TdmTable : public TdmBase {
     // now, without showing the report: the rows change when postings did. False when the
     // period is now refused (message set) or nothing was printed yet.
     bool recompute();
+    // First and last day of the last successful print; null dates before one.
+    QDate printedFrom() const { return last_ ? last_->ini : QDate(); }
+    QDate printedTo() const { return last_ ? last_->fim : QDate(); }
 
   protected:
     // The bounds of the table's own engine.

@@ -5,7 +5,7 @@ set -euo pipefail
 TESMIRA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 TESMIRA_PACKAGES=(
   cmake g++ make pkg-config
-  qt6-base-dev libqt6sql6-ibase
+  qt6-base-dev libqt6sql6-ibase qt6-translations-l10n
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libgtest-dev googletest
   fonts-dejavu-core fonts-dejavu-extra locales

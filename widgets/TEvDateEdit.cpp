@@ -195,13 +195,9 @@ void TEvDateEdit::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // The window's default button must see the date the field is about to show.
-        if (m_editing && !commitText()) {
-            event->accept();
-            return;
-        }
+        // The caret stays in the field, so the default button sees the date as typed: an
+        // incomplete one reads as empty. Only leaving the field completes it.
         emit returnPressed();
-        emit editingFinished();
         event->ignore();
         return;
     case Qt::Key_Escape:
@@ -233,6 +229,17 @@ void TEvDateEdit::mousePressEvent(QMouseEvent* event) {
     if (m_selectOnClick) {
         m_selectOnClick = false;
         selectAll();
+        return;
+    }
+    // Behind the mask's last position typing does nothing: the caret goes where the next digit
+    // belongs, or, with every position filled, the whole date is typed over.
+    if (m_editing && event->button() == Qt::LeftButton && !hasSelectedText() &&
+        cursorPosition() >= displayText().size()) {
+        const qsizetype free = displayText().indexOf(m_baseChar);
+        if (free >= 0)
+            setCursorPosition(int(free));
+        else
+            selectAll();
     }
 }
 

@@ -14,9 +14,9 @@ class TEvBtnDateEdit;
 // empty value is a null QDate (`dateEmpty`). A button at the right edge (`showButton`) or the
 // key "C" opens the shared drop-down calendar.
 //
-// Keys: Enter completes the typed date and passes the key on to the window, so its default
-// button acts on the completed date; Escape is passed on as well (the cancel button); "." types
-// the date separator. Alignment is the line edit's own (`setAlignment`).
+// Keys: Enter and Escape are passed on to the window (its default and cancel buttons) without
+// completing the typed date, which reads as empty until it is whole and valid; "." types the
+// date separator. Alignment is the line edit's own (`setAlignment`).
 class TEvDateEdit : public QLineEdit {
     Q_OBJECT
   public:

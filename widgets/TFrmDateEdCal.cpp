@@ -10,7 +10,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +89,15 @@ TFrmDateEdCal::TFrmDateEdCal(QWidget* parent)
     const QLocale locale;
     for (int column = 0; column < 7; ++column)
         m_dayNames[column] = locale.dayName(column == 0 ? 7 : column, QLocale::ShortFormat);
+    m_dayNameFont = font();
+    const auto fits = [this](const QFont& f) {
+        const QFontMetrics metrics(f);
+        return std::all_of(m_dayNames.begin(), m_dayNames.end(), [&](const QString& name) {
+            return metrics.horizontalAdvance(name) <= CellWidth - 3;
+        });
+    };
+    for (qreal size = m_dayNameFont.pointSizeF(); size > 5 && !fits(m_dayNameFont); size -= 0.5)
+        m_dayNameFont.setPointSizeF(size - 0.5);
 
     setActiveDate(QDate::currentDate());
 }
@@ -209,6 +220,7 @@ void TFrmDateEdCal::paintGrid() {
             }
             p.fillRect(cell, back);
             p.setPen(text);
+            p.setFont(row == 0 ? m_dayNameFont : font());
             p.drawText(cell, Qt::AlignCenter, label);
         }
     }

@@ -45,6 +45,9 @@ class TFrmDateEdCal : public QDialog {
     QString monthCaption() const;
     // Short day name of a grid column, 0 being Sunday.
     QString dayName(int column) const;
+    // The font the day names are written in: the window's, made smaller until every name fits
+    // its cell with a pixel on each side ("dom." and "seg." ran into each other).
+    QFont dayNameFont() const { return m_dayNameFont; }
     // The month bar's colours: slate blue and white while active, the inactive caption's else.
     QColor monthBarColor() const { return m_barColor; }
 
@@ -77,6 +80,7 @@ class TFrmDateEdCal : public QDialog {
     QDate m_activeDate;
     std::array<QDate, CellCount> m_cells{};
     std::array<QString, 7> m_dayNames{};
+    QFont m_dayNameFont;
     int m_selectedCell = -1;
     QColor m_barColor;
     QColor m_barTextColor;

@@ -45,6 +45,12 @@ QLineEdit* upperEdit(const QString& name, int maxLength, QWidget* parent) {
     return e;
 }
 
+// A text longer than its field shows its beginning, as a role's name is read, not its end.
+void setFromStart(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
+
 } // namespace
 
 template <typename F> void TFDefineAssina::guarded(F&& step) {
@@ -176,9 +182,9 @@ void TFDefineAssina::CarregaAssinatura(std::optional<int> place) {
         if (place && *place != k) continue;
         const Signature s = row ? row->places[size_t(k)] : Signature{true, {}, {}, {}, 0};
         check[k]->setChecked(s.faz);
-        edtNome[k]->setText(s.nome);
-        edtCargo[k]->setText(s.cargo);
-        edtCpf[k]->setText(s.cpf);
+        setFromStart(edtNome[k], s.nome);
+        setFromStart(edtCargo[k], s.cargo);
+        setFromStart(edtCpf[k], s.cpf);
         if (!place) comboTipo[k]->setCurrentIndex(s.tipo >= 0 && s.tipo < comboTipo[k]->count() ? s.tipo : 0);
     }
 }
@@ -197,9 +203,9 @@ void TFDefineAssina::PreencheCargo(int place, const QString& role) {
         CarregaAssinatura(place);
         return;
     }
-    edtNome[place]->setText(officer->nome);
-    edtCargo[place]->setText(officer->cargo);
-    edtCpf[place]->setText(officer->cpf);
+    setFromStart(edtNome[place], officer->nome);
+    setFromStart(edtCargo[place], officer->cargo);
+    setFromStart(edtCpf[place], officer->cpf);
 }
 
 void TFDefineAssina::BtnConfirmaClick() {

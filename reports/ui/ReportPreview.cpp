@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Prompt.h"
 #include "data/Tdm.h"
+#include "reports/ReportFileName.h"
 #include "reports/ReportPainter.h"
 #include "reports/SpreadsheetExport.h"
 #include "reports/TableReports.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewWidget>
@@ -47,7 +49,8 @@ QPageLayout pageLayoutOf(const report::PageSetup& page) {
 } // namespace
 
 ReportPreviewDialog::ReportPreviewDialog(report::LaidOutReport report, const QString& title, QWidget* parent)
-    : QPrintPreviewDialog(parent), report_(std::move(report)), title_(title) {
+    : QPrintPreviewDialog(parent), report_(std::move(report)), title_(title),
+      fileBaseName_(title.isEmpty() ? QStringLiteral("Relatório") : title) {
     setWindowTitle(title.isEmpty() ? QStringLiteral("Visualização") : title);
     // The pages carry their own margins: the printer paints from the sheet's corner.
     printer()->setFullPage(true);
@@ -61,6 +64,12 @@ ReportPreviewDialog::ReportPreviewDialog(report::LaidOutReport report, const QSt
     };
     addToolAction(QStringLiteral("actSalvarPdf"), QStringLiteral("Salvar PDF"),
                   QStringLiteral("Salvar o relatório em PDF"), &ReportPreviewDialog::askAndSavePdf);
+    savedLabel_ = new QLabel(this);
+    savedLabel_->setObjectName(QStringLiteral("lblSalvo"));
+    savedLabel_->setContentsMargins(8, 0, 8, 0);
+    savedLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Last on the bar, after the actions added below and by the table's constructor.
+    if (auto* bar = findChild<QToolBar*>()) savedLabelAction_ = bar->addWidget(savedLabel_);
 }
 
 ReportPreviewDialog::ReportPreviewDialog(TdmTable& table, Tdm& module, QWidget* parent)
@@ -68,6 +77,7 @@ ReportPreviewDialog::ReportPreviewDialog(TdmTable& table, Tdm& module, QWidget* 
                           parent) {
     table_ = &table;
     module_ = &module;
+    fileBaseName_ = report::reportFileBaseName(table.table(), table.printedFrom(), table.printedTo());
     addToolAction(QStringLiteral("actSalvarXlsx"), QStringLiteral("Salvar Planilha"),
                   QStringLiteral("Salvar o quadro em planilha (XLSX)"), &ReportPreviewDialog::askAndSaveXlsx);
     addToolAction(QStringLiteral("actSalvarCsv"), QStringLiteral("Salvar CSV"),
@@ -86,7 +96,7 @@ void ReportPreviewDialog::addToolAction(const QString& name, const QString& text
     action->setToolTip(tip);
     connect(action, &QAction::triggered, this, slot);
     if (auto* bar = findChild<QToolBar*>())
-        bar->addAction(action);
+        bar->insertAction(savedLabelAction_, action);
     else
         addAction(action);
 }
@@ -97,9 +107,18 @@ QString ReportPreviewDialog::proposedPath(const QString& fileName) {
     return QDir(dir).filePath(fileName);
 }
 
-bool ReportPreviewDialog::write(const QString& caption, const std::function<void()>& work) {
+QString ReportPreviewDialog::savedText() const {
+    return savedText_;
+}
+
+bool ReportPreviewDialog::write(const QString& caption, const QString& path,
+                                const std::function<void()>& work) {
     try {
         work();
+        savedText_ = QStringLiteral("Salvo em ") + QDir::toNativeSeparators(path);
+        // A deep folder must not push the tool bar's buttons out of sight.
+        savedLabel_->setText(savedLabel_->fontMetrics().elidedText(savedText_, Qt::ElideMiddle, 480));
+        savedLabel_->setToolTip(savedText_);
         return true;
     } catch (const DbError& e) {
         prompt().message(Prompt::Icon::Error, caption, e.text());
@@ -108,7 +127,7 @@ bool ReportPreviewDialog::write(const QString& caption, const std::function<void
 }
 
 bool ReportPreviewDialog::savePdf(const QString& path) {
-    return write(QStringLiteral("Salvar PDF"), [&] { report::writePdf(report_, path, title_); });
+    return write(QStringLiteral("Salvar PDF"), path, [&] { report::writePdf(report_, path, title_); });
 }
 
 void ReportPreviewDialog::checkRowsSavable() const {
@@ -119,14 +138,14 @@ void ReportPreviewDialog::checkRowsSavable() const {
 }
 
 bool ReportPreviewDialog::saveXlsx(const QString& path) {
-    return write(QStringLiteral("Salvar Planilha"), [&] {
+    return write(QStringLiteral("Salvar Planilha"), path, [&] {
         checkRowsSavable();
         report::writeXlsx(*table_, path, module_->cliente().CLNT1);
     });
 }
 
 bool ReportPreviewDialog::saveCsv(const QString& path) {
-    return write(QStringLiteral("Salvar CSV"), [&] {
+    return write(QStringLiteral("Salvar CSV"), path, [&] {
         checkRowsSavable();
         report::writeCsv(*table_, path, QLocale::system(), module_->cliente().CLNT1);
     });
@@ -140,18 +159,18 @@ void ReportPreviewDialog::askAndSave(const QString& caption, const QString& file
 }
 
 void ReportPreviewDialog::askAndSavePdf() {
-    askAndSave(QStringLiteral("Salvar PDF"), QStringLiteral("Report.pdf"), QStringLiteral("PDF (*.pdf)"),
-               &ReportPreviewDialog::savePdf);
+    askAndSave(QStringLiteral("Salvar PDF"), fileBaseName_ + QStringLiteral(".pdf"),
+               QStringLiteral("PDF (*.pdf)"), &ReportPreviewDialog::savePdf);
 }
 
 void ReportPreviewDialog::askAndSaveXlsx() {
-    askAndSave(QStringLiteral("Salvar Planilha"), QStringLiteral("Report.xlsx"),
+    askAndSave(QStringLiteral("Salvar Planilha"), fileBaseName_ + QStringLiteral(".xlsx"),
                QStringLiteral("Planilha (*.xlsx)"), &ReportPreviewDialog::saveXlsx);
 }
 
 void ReportPreviewDialog::askAndSaveCsv() {
-    askAndSave(QStringLiteral("Salvar CSV"), QStringLiteral("Report.csv"), QStringLiteral("CSV (*.csv)"),
-               &ReportPreviewDialog::saveCsv);
+    askAndSave(QStringLiteral("Salvar CSV"), fileBaseName_ + QStringLiteral(".csv"),
+               QStringLiteral("CSV (*.csv)"), &ReportPreviewDialog::saveCsv);
 }
 
 void ReportPreviewDialog::refreshClicked() {

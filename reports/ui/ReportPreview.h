@@ -3,6 +3,9 @@
 #include "reports/ReportLayout.h"
 
 #include <QPrintPreviewDialog>
+
+class QAction;
+class QLabel;
 #include <functional>
 
 namespace tesmira {
@@ -38,7 +41,10 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
 
     // Where a save proposes to write: `fileName` in the user's documents folder.
     static QString proposedPath(const QString& fileName);
-    static QString proposedPdfPath() { return proposedPath(QStringLiteral("Report.pdf")); }
+    // The proposed file's name without extension: the table and its period.
+    const QString& fileBaseName() const { return fileBaseName_; }
+    // Where the last save wrote, as the preview tells it; empty before one.
+    QString savedText() const;
     // Each writes its file; on failure tells the user why and returns false.
     bool savePdf(const QString& path);
     bool saveXlsx(const QString& path);
@@ -63,11 +69,15 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
     void refreshClicked();
     // Throws DbError when there are no complete table rows to save.
     void checkRowsSavable() const;
-    // Runs a file write, showing its error under `caption`.
-    bool write(const QString& caption, const std::function<void()>& work);
+    // Runs a file write to `path`, showing its error under `caption`, or where it went.
+    bool write(const QString& caption, const QString& path, const std::function<void()>& work);
 
     report::LaidOutReport report_;
     QString title_;
+    QString fileBaseName_;
+    QLabel* savedLabel_ = nullptr;
+    QAction* savedLabelAction_ = nullptr;
+    QString savedText_;
     TdmTable* table_ = nullptr;
     Tdm* module_ = nullptr;
     // A refresh that failed midway leaves the table's rows incomplete: they are not saved.

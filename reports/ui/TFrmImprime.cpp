@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
@@ -77,7 +78,10 @@ TFrmImprime::TFrmImprime(ReportHooks hooks, QWidget* parent)
     ListView1_->setColumnWidth(0, std::max(60, ListView1_->columnWidth(0) + 8));
     ListView1_->setColumnWidth(1, 90);
     ListView1_->setColumnWidth(2, 520);
-    connect(ListView1_, &QTreeWidget::itemClicked, this, [this] { ListView1Click(); });
+    // The clicked line, whether the click hit its text or its tick box, which would otherwise
+    // toggle the tick while the line selected before opened.
+    connect(ListView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { openLine(item); });
+    ListView1_->installEventFilter(this);
 
     spHelp_->setObjectName(QStringLiteral("spHelp"));
     spHelp_->setAutoRaise(true);
@@ -129,6 +133,24 @@ TFrmImprime::~TFrmImprime() = default;
 void TFrmImprime::ListView1Click() {
     QTreeWidgetItem* item = ListView1_->currentItem();
     if (!item || !item->isSelected()) return;
+    openLine(item);
+}
+
+// Enter and space open the selected line, as a click does; space would only toggle its tick.
+bool TFrmImprime::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ListView1_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            ListView1Click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFrmImprime::openLine(QTreeWidgetItem* item) {
+    if (!item) return;
+    ListView1_->setCurrentItem(item);
     item->setCheckState(0, Qt::Checked);
     const int index = ListView1_->indexOfTopLevelItem(item);
     if (index < 0 || size_t(index) >= tableListItems().size()) return;
@@ -143,10 +165,14 @@ void TFrmImprime::btnMinimosClick() {
     if (hooks_.chooseQuarter) {
         chosen = hooks_.chooseQuarter(quarters);
     } else {
-        bool ok = false;
-        chosen = QInputDialog::getItem(this, QStringLiteral("Mínimos Legais"),
-                                       QStringLiteral("Trimestre de Referência:"), quarters, 0, false, &ok);
-        if (!ok) chosen.clear();
+        QInputDialog ask(this);
+        ask.setWindowTitle(QStringLiteral("Mínimos Legais"));
+        ask.setLabelText(QStringLiteral("Trimestre de Referência:"));
+        ask.setComboBoxItems(quarters);
+        ask.setComboBoxEditable(false);
+        ask.setOkButtonText(QStringLiteral("OK"));
+        ask.setCancelButtonText(QStringLiteral("Cancelar"));
+        if (ask.exec() == QDialog::Accepted) chosen = ask.textValue();
     }
     const int quarter = int(quarters.indexOf(chosen)) + 1;
     if (quarter < 1) return;

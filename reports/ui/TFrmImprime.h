@@ -53,7 +53,13 @@ class TFrmImprime : public QWidget {
     QPushButton* btnMinimos() const { return btnMinimos_; }
     QLabel* RzURLLabel1() const { return RzURLLabel1_; }
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // Selects and ticks `item` and opens its table's window.
+    void openLine(QTreeWidgetItem* item);
+
     ReportHooks hooks_;
     std::function<void(TFrmQuadro&)> runner_;
     QTreeWidget* ListView1_;

@@ -12,6 +12,7 @@
 #include "reports/ui/ParameterChoices.h"
 #include "reports/ui/ReportPreview.h"
 #include "reports/ui/TfrmAguardeVista.h"
+#include "widgets/DialogFlags.h"
 #include "widgets/TEvDateEdit.h"
 #include "widgets/TEvFocusColor.h"
 
@@ -22,7 +23,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -37,7 +37,7 @@ const char* const kEmptyPeriod = "É Necessário Informar um intervalo Válido!"
 const char* const kDisplayFormat = "dd/MM/yyyy";
 
 QString messageCaption() {
-    return QGuiApplication::applicationDisplayName();
+    return QString::fromUtf8(kApplicationTitle);
 }
 
 // Keeps "Imprimir" from starting a second print while one runs, however the first ends.
@@ -55,9 +55,8 @@ class PrintingGuard {
 
 TFrmQuadro::TFrmQuadro(const QString& table, const QString& caption, const QString& title, ReportHooks hooks,
                        QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      table_(table), hooks_(std::move(hooks)), Label1_(new QLabel(this)), cbMesRef_(new QComboBox(this)),
+    : QDialog(parent, titleOnlyDialogFlags() | Qt::MSWindowsFixedSizeDialogHint), table_(table),
+      hooks_(std::move(hooks)), Label1_(new QLabel(this)), cbMesRef_(new QComboBox(this)),
       evDataIni_(new TEvDateEdit(this)), evDataFim_(new TEvDateEdit(this)), grUnid_(new QButtonGroup(this)),
       BtnImprimir_(new QPushButton(QStringLiteral("&Imprimir"), this)),
       btncancel_(new QPushButton(QStringLiteral("Sair"), this)),
@@ -90,6 +89,10 @@ TFrmQuadro::TFrmQuadro(const QString& table, const QString& caption, const QStri
 
     evDataIni_->setObjectName(QStringLiteral("evDataIni"));
     evDataFim_->setObjectName(QStringLiteral("evDataFim"));
+    for (TEvDateEdit* edit : {evDataIni_, evDataFim_}) {
+        edit->setShowButton(true);
+        edit->setHintBtn(QStringLiteral("Calendário"));
+    }
 
     auto* quarterBox = new QGroupBox(QStringLiteral("Trimestre de Referência"), this);
     (new QVBoxLayout(quarterBox))->addWidget(cbMesRef_);
@@ -142,7 +145,10 @@ TFrmQuadro::TFrmQuadro(const QString& table, const QString& caption, const QStri
     body->addWidget(unitBox);
     body->addLayout(buttons);
     layout->addLayout(body);
-    setFixedWidth(420);
+    // As wide as the longest title line, never narrower than designed, and of a fixed size:
+    // the window offers no maximise or minimise.
+    Label1_->setMinimumWidth(420);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 TFrmQuadro::~TFrmQuadro() = default;
@@ -227,7 +233,9 @@ void TFrmQuadro::BtnImprimirClick() {
     const QDate fim = evDataFim_->date();
     if (!ini.isValid() || !fim.isValid()) {
         prompt().message(Prompt::Icon::Information, messageCaption(), QString::fromUtf8(kEmptyPeriod));
-        evDataIni_->setFocus();
+        // Back to the date to correct: leaving a half-typed one would complete it into a
+        // period the user never entered.
+        (ini.isValid() ? evDataFim_ : evDataIni_)->setFocus();
         return;
     }
     rememberChoice();

@@ -107,8 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"EightRowsFillAPage",
                  {"a", "a", "a", "a", "a", "a", "a", "a"},
                  {},
-                 {"P d0 d1 d2 d3 d4 d5 d6 d7 F", "P S F"},
-                 "80 mm of rows fill the body exactly; the summary moves on"},
+                 {"P d0 d1 d2 d3 d4 d5 d6 F", "P d7 S F"},
+                 "80 mm of rows fill the body exactly; the summary never moves on alone, its last row "
+                 "goes with it"},
         FlowCase{"TwelveRows", kTwelve, {}, {"P d0 d1 d2 d3 d4 d5 d6 d7 F", "P d8 d9 d10 d11 S F"}, "8 + 4"},
         FlowCase{"StartOnNewPage",
                  {"a", "a", "b"},
@@ -153,8 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
         FlowCase{"FooterMovesWhenFull",
                  {"a", "a", "a", "a", "a", "a", "a"},
                  {true, false, true, false, 5},
-                 {"P h:a d0 d1 d2 d3 d4 d5 d6 F", "P h:a f S F"},
-                 "no room for the 5 mm footer; its header comes along on the next page"},
+                 {"P h:a d0 d1 d2 d3 d4 d5 F", "P h:a d6 f S F"},
+                 "no room for the 5 mm footer: its last row goes with it, and the header comes along"},
+        FlowCase{"TotalsTallerThanAPageFlow",
+                 {"a", "a", "a", "a", "a", "a", "a"},
+                 {true, false, true, false, 90},
+                 {"P h:a d0 d1 d2 d3 d4 d5 d6 F", "P h:a f F", "P S F"},
+                 "a footer no page can hold with its row does not drag the row along"},
         FlowCase{
             "EmptyReport", {}, {true, true, true, false, 5}, {"P noData F"}, "one page with the notice"}),
     [](const ::testing::TestParamInfo<FlowCase>& info) { return info.param.name; });

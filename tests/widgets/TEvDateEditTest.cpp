@@ -124,18 +124,38 @@ TEST_F(DateWindow, APeriodTypesTheSeparator) {
     EXPECT_EQ(edit->date(), QDate(2021, 3, 5));
 }
 
-TEST_F(DateWindow, EnterPressesTheDefaultButtonWithTheCompletedDate) {
-    QDate seenByButton;
-    int clicks = 0;
-    QObject::connect(ok, &QPushButton::clicked, [&] {
-        ++clicks;
-        seenByButton = edit->date();
-    });
-    type("31042021");
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(seenByButton, QDate(2021, 4, 30));
-    EXPECT_EQ(edit->text(), sep("30/04/2021"));
+// Enter presses the default button with the date as typed: completing it is leaving the
+// field's job, so a period the user never entered cannot reach the print.
+TEST_F(DateWindow, EnterPressesTheDefaultButtonWithTheDateAsTyped) {
+    struct Case {
+        const char* typed;
+        QDate seen;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"31042021", {}, "an impossible day reads as empty, not as 30/04"},
+        {"150", {}, "an incomplete date reads as empty, not completed from today"},
+        {"29022020", {2020, 2, 29}, "a whole valid date is seen as it stands"},
+    };
+    for (const Case& c : cases) {
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QDate seenByButton(1, 1, 1);
+        int clicks = 0;
+        const QMetaObject::Connection connection = QObject::connect(ok, &QPushButton::clicked, [&] {
+            ++clicks;
+            seenByButton = edit->date();
+        });
+        type(c.typed);
+        const QString shown = edit->displayText();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QObject::disconnect(connection);
+        EXPECT_EQ(clicks, 1) << c.typed;
+        EXPECT_EQ(seenByButton, c.seen) << c.typed << ": " << c.why;
+        EXPECT_EQ(edit->displayText(), shown) << c.typed << ": the typed text is left as it is";
+        EXPECT_TRUE(edit->hasFocus());
+    }
 }
 
 TEST_F(DateWindow, EscapeReachesTheWindow) {
@@ -150,15 +170,27 @@ TEST_F(DateWindow, RefusedDateKeepsTheFocusAndIsNotPressed) {
     int clicks = 0;
     QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
     type("31022021");
-    QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(errors.count(), 1);
-    EXPECT_EQ(clicks, 0) << "an invalid date must not reach the default button";
-
     leave();
-    EXPECT_EQ(errors.count(), 2);
+    EXPECT_EQ(errors.count(), 1);
     EXPECT_TRUE(QTest::qWaitFor([this] { return edit->hasFocus(); }, 1000));
     EXPECT_EQ(edit->text(), sep("31/02/2021")) << "a refused date is not changed";
     EXPECT_TRUE(edit->isEditing());
+    EXPECT_EQ(clicks, 0);
+}
+
+// A click behind the text of a focused field: typing there used to do nothing, so the date
+// the user believed typed was never changed.
+TEST_F(DateWindow, AClickPastTheTextPutsTheCaretWhereTypingWorks) {
+    const QPoint pastTheText(edit->width() - 4, edit->height() / 2);
+    type("15");
+    QTest::mouseClick(edit, Qt::LeftButton, {}, pastTheText);
+    EXPECT_EQ(edit->cursorPosition(), 3) << "the first free position, after the separator";
+    type("062019");
+    EXPECT_EQ(edit->date(), QDate(2019, 6, 15));
+
+    QTest::mouseClick(edit, Qt::LeftButton, {}, pastTheText);
+    type("30062019");
+    EXPECT_EQ(edit->date(), QDate(2019, 6, 30)) << "a full field is typed over as a whole";
 }
 
 TEST_F(DateWindow, TwoDigitYearsFollowThePivot) {

@@ -23,6 +23,20 @@ TEST(TFrmDateEdCal, FillsSixWeeksFromTheSundayBeforeTheFirst) {
     EXPECT_EQ(calendar.size(), QSize(179, 131));
 }
 
+// Brazilian short day names ("dom.", "seg.", "sáb.") are wider than the designed cells.
+TEST(TFrmDateEdCal, DayNamesFitTheirCells) {
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QStringLiteral("pt_BR")));
+    TFrmDateEdCal calendar;
+    QLocale::setDefault(previous);
+    ASSERT_EQ(calendar.dayName(0), QStringLiteral("dom."));
+    const QFontMetrics metrics(calendar.dayNameFont());
+    for (int column = 0; column < 7; ++column)
+        EXPECT_LE(metrics.horizontalAdvance(calendar.dayName(column)), TFrmDateEdCal::CellWidth - 3)
+            << calendar.dayName(column).toStdString();
+    EXPECT_GE(calendar.dayNameFont().pointSizeF(), 5.0) << "still readable";
+}
+
 TEST(TFrmDateEdCal, ShiftStepsAYearFromALeapDay) {
     TFrmDateEdCal calendar;
     calendar.setActiveDate(QDate(2024, 2, 29));

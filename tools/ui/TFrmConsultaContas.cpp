@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Prompt.h"
 #include "widgets/TEvDateEdit.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -15,6 +16,8 @@
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace tesmira {
 
@@ -36,7 +39,8 @@ TFrmConsultaContas::TFrmConsultaContas(Tdm& tdm, WaitScreen* wait, QWidget* pare
     setObjectName(QStringLiteral("FrmConsultaContas"));
     setWindowTitle(QLatin1String(kCaption));
     setFont(QFont(QStringLiteral("Tahoma"), 8));
-    resize(909, 439);
+    // Wide enough for every column of a typical search, the amount included.
+    new WindowGeometry(this, QStringLiteral("ConsultaContas"), QSize(1120, 560));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -179,11 +183,14 @@ void TFrmConsultaContas::BitBtn1Click() {
         ok = consultation_.pesquisa(tdm_, filter(), wait_);
     } catch (const DbError& e) {
         showResult();
+        StatusBar1->setText(AccountConsultation::initialStatusText());
         prompt().message(Prompt::Icon::Error, QLatin1String(kCaption), e.text());
         return;
     }
     showResult();
     if (!ok) {
+        // The grid no longer holds the last search's records: neither does the count.
+        StatusBar1->setText(AccountConsultation::initialStatusText());
         prompt().message(Prompt::Icon::Warning, QLatin1String(kCaption), consultation_.MsgErro());
         if (auto* w = findChild<QWidget*>(consultation_.ComponenteFocus())) w->setFocus();
         return;
@@ -206,10 +213,32 @@ void TFrmConsultaContas::showResult() {
                                 r.NOME};
         for (int c = 0; c < int(texts.size()); ++c)
             DBGrid1->setItem(i, c, cell(texts.at(c)));
+        DBGrid1->item(i, int(texts.size()) - 1)->setToolTip(r.NOME);
         DBGrid1->setItem(i, int(texts.size()), cell(currencyText(r.EMPENHADO), right));
     }
     DBGrid1->resizeColumnsToContents();
+    fitNameColumn();
     lblTotal->setText(currencyText(consultation_.totalCents()));
+}
+
+// A long account name must not push the amount out of sight: the name column gives up what
+// the grid lacks, down to a readable width (its full text stays in the cell's tool tip).
+void TFrmConsultaContas::fitNameColumn() {
+    const int name = DBGrid1->columnCount() - 2;
+    if (name < 0) return;
+    int others = DBGrid1->verticalHeader()->isVisible() ? DBGrid1->verticalHeader()->width() : 0;
+    for (int c = 0; c < DBGrid1->columnCount(); ++c)
+        if (c != name) others += DBGrid1->columnWidth(c);
+    const int room = DBGrid1->viewport()->width() - others;
+    if (DBGrid1->columnWidth(name) > room) DBGrid1->setColumnWidth(name, std::max(160, room));
+}
+
+void TFrmConsultaContas::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (DBGrid1->rowCount() > 0) {
+        DBGrid1->resizeColumnToContents(DBGrid1->columnCount() - 2);
+        fitNameColumn();
+    }
 }
 
 bool TFrmConsultaContas::eventFilter(QObject* watched, QEvent* event) {
@@ -231,8 +260,8 @@ bool TFrmConsultaContas::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFrmConsultaContas::keyPressEvent(QKeyEvent* event) {
-    // Enter arrives here after the field has had it (the date fields complete their date
-    // first): it moves on and is then dropped, so no default button acts.
+    // Enter arrives here after the field has had it: it moves on (leaving a date field
+    // completes its date) and is then dropped, so no default button acts.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         filterFields().contains(focusWidget())) {
         focusNextChild();

@@ -54,9 +54,11 @@ class TFrmConsultaContas : public QDialog {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void showResult();
+    void fitNameColumn();
 
     Tdm& tdm_;
     WaitScreen* wait_;

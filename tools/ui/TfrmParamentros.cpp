@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Prompt.h"
 #include "tools/Quadro2Config.h"
+#include "widgets/DialogFlags.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -18,7 +19,7 @@ TfrmParamentros::TfrmParamentros(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmParamentros"));
     setWindowTitle(QStringLiteral("Parâmetros"));
     // A title bar without buttons: the window is left through "Sair" only.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(titleOnlyDialogFlags());
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);

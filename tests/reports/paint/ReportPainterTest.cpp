@@ -4,6 +4,8 @@
 #include "tables/Layouts.h"
 
 #include <QFontInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tesmira::report {
@@ -87,6 +89,39 @@ TEST(ReportPainterTest, PortraitReportsMakePortraitPdfPages) {
     ASSERT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
     EXPECT_TRUE(pdf.contains("/MediaBox [0 0 595")) << "A4 portrait is 595 points wide";
+}
+
+// A name longer than its column stops at the column: on the page it ran into the next column,
+// and the PDF's text held it whole, glued to the next column's text.
+TEST(ReportPainterTest, ALongTextStopsAtItsColumnInThePdfText) {
+    LaidOutReport r;
+    Page page;
+    const auto text = [](double left, double width, const char* s) {
+        Primitive p;
+        p.box = QRectF(left, 20, width, 4);
+        p.text = QString::fromUtf8(s);
+        return p;
+    };
+    page.items.push_back(text(20, 30, "SECRETARIA MUNICIPAL DE EDUCAÇÃO CULTURA E ESPORTES FUNDEB"));
+    page.items.push_back(text(50.5, 12, "Banco"));
+    r.pages.push_back(page);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clip.pdf"));
+    writePdf(r, path);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(60'000));
+    const QString shown = QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("SECRETARIA MUNIC"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("FUNDEB"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral(" Banco"))) << shown.toStdString();
+
+    const QFontMetricsF metrics(fontFor({}));
+    const QString fitted =
+        clippedText(QStringLiteral("AÇÃO"), metrics, metrics.horizontalAdvance(QStringLiteral("AÇ")));
+    EXPECT_EQ(fitted, QStringLiteral("AÇ"));
+    EXPECT_EQ(clippedText(QStringLiteral("AB"), metrics, 1000), QStringLiteral("AB"));
+    EXPECT_EQ(clippedText(QStringLiteral("AB"), metrics, 0.5), QString());
 }
 
 // A large Table 3 with groups at every level, so that look-ahead sums and page breaks all

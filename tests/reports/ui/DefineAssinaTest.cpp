@@ -88,6 +88,8 @@ TEST_F(DefineAssinaTest, ConfirmStoresTheEntityAndShowsSuccess) {
     EXPECT_EQ(place(w, kDir),
               (QStringList{"x", "ANA CONTADORA", "CONTADOR CRC 1SP000", "111.111.111-11", "2"}))
         << "name, position and tax number from NOME_CONT, CARGO_CONTADOR and CPF_CONT";
+    for (const QLineEdit* e : {w.edtNome[kDir], w.edtCargo[kDir], w.edtCpf[kDir]})
+        EXPECT_EQ(e->cursorPosition(), 0) << "a long role shows its beginning, not its end";
     w.check[kEsq]->setChecked(false);
     w.edtNome[kCen]->setText(QStringLiteral("SECRETÁRIA"));
     w.btnconfirma->click();

@@ -15,6 +15,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tesmira {
@@ -112,17 +113,47 @@ TEST_F(ParameterWindowTest, OpensEmptyWithTheExerciseYearAndUnitOne) {
     EXPECT_EQ(w->evDataFim()->date(), QDate(2020, 6, 30));
 }
 
-TEST_F(ParameterWindowTest, EmptyDateIsRefusedWithFocusOnTheStartDate) {
+TEST_F(ParameterWindowTest, EmptyDateIsRefusedWithFocusOnTheEmptyDate) {
     auto w = window();
     w->show();
+    w->BtnImprimir()->setFocus();
+    w->BtnImprimirClick();
+    EXPECT_EQ(w->focusWidget(), w->evDataIni()) << "both empty: the start date first";
     w->evDataIni()->setDate(QDate(2020, 1, 1));
     w->BtnImprimir()->setFocus();
     w->BtnImprimirClick();
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].icon, Prompt::Icon::Information);
-    EXPECT_EQ(prompts.shown[0].text, QStringLiteral("É Necessário Informar um intervalo Válido!"));
-    EXPECT_EQ(w->focusWidget(), w->evDataIni());
+    ASSERT_EQ(prompts.shown.size(), 2u);
+    EXPECT_EQ(prompts.shown[1].icon, Prompt::Icon::Information);
+    EXPECT_EQ(prompts.shown[1].text, QStringLiteral("É Necessário Informar um intervalo Válido!"));
+    EXPECT_EQ(w->focusWidget(), w->evDataFim());
     EXPECT_TRUE(shownReports.empty());
+}
+
+// Enter in a date field presses "Imprimir" with the date as typed: before, the field completed
+// it first and a period the user never entered was printed.
+TEST_F(ParameterWindowTest, EnterInAnUnfinishedEndDateIsRefusedAndKeepsTheField) {
+    struct Case {
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {{"150", "15/0_/____"}, {"31022020", "31/02/2020"}};
+    for (const Case& c : cases) {
+        prompts.shown.clear();
+        auto w = window();
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        w->evDataIni()->setDate(QDate(2020, 1, 1));
+        w->evDataFim()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(w->evDataFim(), QString::fromLatin1(c.typed));
+        QTest::keyClick(w->evDataFim(), Qt::Key_Return);
+        ASSERT_EQ(prompts.shown.size(), 1u) << c.typed;
+        EXPECT_EQ(prompts.shown[0].text, QStringLiteral("É Necessário Informar um intervalo Válido!"));
+        EXPECT_TRUE(shownReports.empty()) << c.typed;
+        EXPECT_EQ(w->focusWidget(), w->evDataFim()) << c.typed;
+        EXPECT_EQ(w->evDataFim()->displayText(),
+                  QString::fromLatin1(c.shown).replace(u'/', w->evDataFim()->separator()));
+    }
 }
 
 TEST_F(ParameterWindowTest, LaterMonthIsRefusedWithFocusOnTheEndDate) {

@@ -1,4 +1,5 @@
 #include "reports/ui/ReportPreview.h"
+#include "reports/ReportFileName.h"
 #include "reports/TdmQuadro1.h"
 #include "support/LedgerFixture.h"
 #include "support/ScriptedPrompt.h"
@@ -59,12 +60,32 @@ TEST_F(ReportPreviewTest, PrinterPagesMatchTheSavedPdf) {
     }
 }
 
-TEST_F(ReportPreviewTest, PdfGoesToReportPdfInTheDocumentsFolderAndFailuresAreShown) {
-    EXPECT_TRUE(ReportPreviewDialog::proposedPdfPath().endsWith(QStringLiteral("/Report.pdf")));
+TEST_F(ReportPreviewTest, FailedPdfSaveIsShown) {
     ReportPreviewDialog preview(buildTableReport(module, ledger.dm()), QStringLiteral("Quadro 1"));
     EXPECT_FALSE(preview.savePdf(QStringLiteral("/nonexistent-folder/x/Report.pdf")));
     ASSERT_EQ(prompts.shown.size(), 1u);
     EXPECT_EQ(prompts.shown[0].icon, Prompt::Icon::Error);
+    EXPECT_EQ(preview.savedText(), QString()) << "nothing was saved";
+}
+
+// A saved report is named after its table and period, never a generic "Report.pdf".
+TEST(ReportFileNameTest, NamesTheTableAndThePeriod) {
+    struct Case {
+        const char* table;
+        QDate from, to;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"5", {2020, 4, 1}, {2020, 6, 30}, "Quadro 5 - 2º trimestre 2020"},
+        {"5.1", {2021, 10, 1}, {2021, 12, 31}, "Quadro 5.1 - 4º trimestre 2021"},
+        // Not a whole quarter: both dates, without the "/" no file name may hold.
+        {"1", {2020, 1, 1}, {2020, 2, 29}, "Quadro 1 - 01-01-2020 a 29-02-2020"},
+        {"9", {2020, 4, 1}, {2020, 6, 29}, "Quadro 9 - 01-04-2020 a 29-06-2020"},
+        {"3", {}, {}, "Quadro 3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(report::reportFileBaseName(QString::fromLatin1(c.table), c.from, c.to),
+                  QString::fromUtf8(c.expected));
 }
 
 // An amount as the pages show it, whichever grouping the system's language uses.
@@ -122,19 +143,19 @@ TEST_P(PreviewSaveActionTest, SavesWhereTheUserAnswers) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith(c.fileStart));
     EXPECT_TRUE(prompts.shown.empty());
+    EXPECT_EQ(preview.savedText(), QStringLiteral("Salvo em ") + target) << "the user is told where it went";
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, PreviewSaveActionTest,
-                         ::testing::Values(
-                             // The printed pages.
-                             SaveActionCase{"actSalvarPdf", "Report.pdf", "%PDF"},
-                             // A workbook is a zip archive.
-                             SaveActionCase{"actSalvarXlsx", "Report.xlsx", "PK"},
-                             // The heading's first line is the municipality.
-                             SaveActionCase{"actSalvarCsv", "Report.csv", "PREFEITURA DE TESTE"}),
-                         [](const ::testing::TestParamInfo<SaveActionCase>& info) {
-                             return std::string(info.param.action);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, PreviewSaveActionTest,
+    ::testing::Values(
+        // The printed pages.
+        SaveActionCase{"actSalvarPdf", "Quadro 1 - 01-01-2020 a 29-02-2020.pdf", "%PDF"},
+        // A workbook is a zip archive.
+        SaveActionCase{"actSalvarXlsx", "Quadro 1 - 01-01-2020 a 29-02-2020.xlsx", "PK"},
+        // The heading's first line is the municipality.
+        SaveActionCase{"actSalvarCsv", "Quadro 1 - 01-01-2020 a 29-02-2020.csv", "PREFEITURA DE TESTE"}),
+    [](const ::testing::TestParamInfo<SaveActionCase>& info) { return std::string(info.param.action); });
 
 TEST_F(ReportPreviewTest, CsvHoldsTheTableAndFailedSavesAreShownWithThePreviewOpen) {
     ASSERT_TRUE(printed);

@@ -1,6 +1,9 @@
 #include "reports/ui/TFrmImprime.h"
 #include "reports/ui/TableWindows.h"
 
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -63,6 +66,50 @@ TEST(TableListWindowTest, NineLinesAndNothingOpensWithoutASelection) {
     list.ListView1()->setCurrentItem(nullptr);
     list.ListView1Click();
     EXPECT_EQ(opened, 0);
+}
+
+// Where the tick box of `item` is drawn.
+QPoint tickBoxCentre(QTreeWidget& view, QTreeWidgetItem* item) {
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.rect = view.visualItemRect(item);
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration |
+                      QStyleOptionViewItem::HasDisplay;
+    option.decorationSize = view.iconSize();
+    option.text = item->text(0);
+    option.rect.setWidth(view.columnWidth(0));
+    return view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view).center();
+}
+
+// By mouse the line clicked opens, tick box or text; by keyboard the selected line.
+TEST(TableListWindowTest, TheLineClickedOrChosenByKeyboardOpensAndIsTicked) {
+    TFrmImprime list;
+    list.resize(800, 400);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    QStringList opened;
+    list.setWindowRunner([&](TFrmQuadro& w) { opened << w.windowTitle(); });
+    QTreeWidget& view = *list.ListView1();
+    QTreeWidgetItem* line01 = view.topLevelItem(0);
+    QTreeWidgetItem* line03 = view.topLevelItem(2);
+
+    view.setCurrentItem(line03);
+    line01->setCheckState(0, Qt::Checked);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, tickBoxCentre(view, line01));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("QUADRO 1")})
+        << "the tick box's own line, not the selected one";
+    EXPECT_EQ(line01->checkState(0), Qt::Checked) << "a click ticks, never clears";
+    EXPECT_EQ(view.currentItem(), line01);
+
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+        opened.clear();
+        view.setCurrentItem(line03);
+        line03->setCheckState(0, Qt::Unchecked);
+        view.setFocus();
+        QTest::keyClick(&view, key);
+        EXPECT_EQ(opened, QStringList{QStringLiteral("QUADRO 3")}) << key;
+        EXPECT_EQ(line03->checkState(0), Qt::Checked) << key;
+    }
 }
 
 TEST(TableListWindowTest, HelpButtonAsksForTheListsTopic) {

@@ -66,6 +66,24 @@ TEST_F(TFrmConsultaContasTest, SearchFillsTheGridTheTotalAndTheStatus) {
     EXPECT_EQ(w.lblTotal->text(), QStringLiteral("R$ 275,50"));
 }
 
+// A long economic-category name pushed the amount column out of sight.
+TEST_F(TFrmConsultaContasTest, TheAmountStaysInSightBesideALongName) {
+    TFrmConsultaContas& w = *window_;
+    const QString longName = QStringLiteral("VENCIMENTOS E VANTAGENS FIXAS - PESSOAL CIVIL DO MAGISTERIO");
+    ledger_->dm().execute(QStringLiteral("UPDATE TABCATEC SET NOME = ? WHERE CATEC = '31901100'"),
+                          {longName});
+    w.resize(900, 440);
+    QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
+    ledger_->dm().execute(
+        QStringLiteral("UPDATE TABCATEC SET NOME = 'VENCIMENTOS' WHERE CATEC = '31901100'"));
+    ASSERT_TRUE(column(8).contains(longName));
+    const int amount = w.DBGrid1->columnCount() - 1;
+    EXPECT_LE(w.DBGrid1->columnViewportPosition(amount) + w.DBGrid1->columnWidth(amount),
+              w.DBGrid1->viewport()->width());
+    EXPECT_GE(w.DBGrid1->columnWidth(amount - 1), 160) << "the name stays readable";
+    EXPECT_EQ(w.DBGrid1->item(column(8).indexOf(longName), 8)->toolTip(), longName) << "whole in its tip";
+}
+
 TEST_F(TFrmConsultaContasTest, EnterAndArrowsMoveThroughTheFiltersWithoutSearching) {
     TFrmConsultaContas& w = *window_;
     w.edConta->setFocus(Qt::TabFocusReason);
@@ -106,6 +124,7 @@ TEST_F(TFrmConsultaContasTest, ALetterInANumericFieldIsRefusedWithAMessage) {
     ScopedPrompt scoped(prompt);
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
     ASSERT_EQ(w.DBGrid1->rowCount(), 5);
+    ASSERT_EQ(w.StatusBar1->text(), QStringLiteral("  5  Registros Encontrados..."));
     w.edFuncao->setText(QStringLiteral("1a"));
     QTest::mouseClick(w.BitBtn1, Qt::LeftButton);
     ASSERT_EQ(prompt.texts(),
@@ -114,6 +133,7 @@ TEST_F(TFrmConsultaContasTest, ALetterInANumericFieldIsRefusedWithAMessage) {
     EXPECT_TRUE(w.edFuncao->hasFocus());
     EXPECT_EQ(w.DBGrid1->rowCount(), 0) << "the previous result is closed";
     EXPECT_EQ(w.lblTotal->text(), QStringLiteral("R$ 0,00"));
+    EXPECT_EQ(w.StatusBar1->text(), QStringLiteral(" Registros Encontrados")) << "no count of records gone";
 }
 
 } // namespace

@@ -13,7 +13,6 @@ LockWaitLimit::LockWaitLimit(const QSqlDatabase& db, std::chrono::milliseconds l
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (handle.isValid() && handle.metaType().sizeOf() == sizeof(isc_db_handle))
         attachment_ = *static_cast<const isc_db_handle*>(handle.constData());
-    deadline_ = std::chrono::steady_clock::now() + limit_;
     // Without an attachment (another driver, a closed connection) there is nothing to cancel.
     if (attachment_ != 0) watcher_ = std::thread([this] { watch(); });
 }
@@ -35,10 +34,21 @@ LockWaitLimit::~LockWaitLimit() {
     }
 }
 
-void LockWaitLimit::restart() {
+void LockWaitLimit::arm() {
     {
         const std::lock_guard lock(mutex_);
+        armed_ = true;
         deadline_ = std::chrono::steady_clock::now() + limit_;
+        ++round_;
+    }
+    wake_.notify_one();
+}
+
+void LockWaitLimit::disarm() {
+    {
+        const std::lock_guard lock(mutex_);
+        armed_ = false;
+        ++round_;
     }
     wake_.notify_one();
 }
@@ -51,8 +61,12 @@ bool LockWaitLimit::expired() const {
 void LockWaitLimit::watch() {
     std::unique_lock lock(mutex_);
     while (!stopping_ && !expired_) {
-        const auto deadline = deadline_;
-        if (wake_.wait_until(lock, deadline, [&] { return stopping_ || deadline_ != deadline; })) continue;
+        const unsigned round = round_;
+        if (!armed_) {
+            wake_.wait(lock, [&] { return stopping_ || round_ != round; });
+            continue;
+        }
+        if (wake_.wait_until(lock, deadline_, [&] { return stopping_ || round_ != round; })) continue;
         expired_ = true;
         ISC_STATUS_ARRAY status;
         isc_db_handle attachment = attachment_;

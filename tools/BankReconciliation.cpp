@@ -5,6 +5,8 @@
 #include "data/Tdm.h"
 #include "reports/WaitScreen.h"
 
+#include <QScopeGuard>
+
 namespace tesmira {
 
 const char* const kEntityRecordsBusy =
@@ -49,7 +51,8 @@ int ACERTA_CONTAS_BANCARIA(Tdm& tdm, WaitScreen* wait, std::chrono::milliseconds
     // statement waits for them a bounded time, and the whole fill-in is then given up.
     LockWaitLimit limit(tdm.Conexao(), lockWait);
     auto execute = [&](const QString& sql, const QVariantList& params = {}) {
-        limit.restart();
+        limit.arm();
+        const auto disarm = qScopeGuard([&] { limit.disarm(); });
         try {
             return tdm.execute(sql, params);
         } catch (const DbError&) {

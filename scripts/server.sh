@@ -351,7 +351,7 @@ WHERE P.CONTA IS NULL AND TRIM(D.CONTA_XML) <> '' ORDER BY D.CONTA DESC, P.PKCON
   exec 7>"$fifo"
   echo "UPDATE CONDIA_TCE SET HISTORICO = HISTORICO WHERE PKCONDIA = $held;" >&7
   # First the fill-in gives up by itself: after its bounded wait, with the reason and nothing changed.
-  local status=0 i waiting start=$SECONDS
+  local status=0 waiting start=$SECONDS
   fb_env "$cli" --home "$home" reconcile >"$work/rec-held.out" 2>"$work/rec-held.err" || status=$?
   [ "$status" = 1 ] || fb_fail "esperado status 1 com a linha retida, veio $status"
   grep -q "Outro programa está alterando os registros das entidades" "$work/rec-held.err" ||
@@ -362,7 +362,7 @@ WHERE P.CONTA IS NULL AND TRIM(D.CONTA_XML) <> '' ORDER BY D.CONTA DESC, P.PKCON
   status=0
   fb_env "$cli" --home "$home" reconcile >"$work/rec-gone.out" 2>"$work/rec-gone.err" &
   local tool=$!
-  for i in $(seq 1 200); do
+  for _ in $(seq 1 200); do
     waiting="$(fb_sql "$db" "SELECT COUNT(*) FROM MON\$STATEMENTS S JOIN MON\$ATTACHMENTS A
 ON A.MON\$ATTACHMENT_ID = S.MON\$ATTACHMENT_ID WHERE A.MON\$USER = 'CSCHASM9' AND S.MON\$STATE = 1
 AND UPPER(S.MON\$SQL_TEXT) STARTING WITH 'UPDATE CONDIA_TCE';" 2>/dev/null |

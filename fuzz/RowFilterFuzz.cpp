@@ -53,8 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::shared_ptr<const RowFilter> negated;
     try {
         negated = RowFilter::compile(QStringLiteral("NOT (") + expression + QStringLiteral(")"), rows);
-    } catch (const DbError&) {
-        abort(); // a valid expression stays valid in parentheses
+    } catch (const DbError& e) {
+        // A valid expression stays valid in parentheses, unless they take it past the nesting bound.
+        if (!e.text().contains(QStringLiteral("níveis de parênteses ou NOT"))) abort();
+        return 0;
     }
     for (int r = 0; r < rows.rowCount(); ++r)
         if (filter->matches(rows, r) == negated->matches(rows, r)) abort();

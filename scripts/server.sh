@@ -135,6 +135,9 @@ server_tests() {
     "$cli" --home "$work/demo" table "$t" --quarter 4 --output "$work/embedded-$t.json" >/dev/null
   done
 
+  # A copy whose journal lines still wait for their bank-account code, for the clients at once.
+  cp -a "$work/demo" "$work/busy"
+
   fb_log "servidor próprio em 127.0.0.1:$FB_PORT"
   fb_prepare
   trap fb_cleanup EXIT
@@ -169,7 +172,9 @@ server_tests() {
     fb_log "conciliação: o comando reconcile ainda não existe nesta versão; não executada"
   fi
 
+  server_many_clients "$cli" "$work"
   server_goes_away "$cli" "$work"
+  server_goes_away_in_reconcile "$cli" "$work"
 
   fb_cleanup
   trap - EXIT
@@ -213,4 +218,186 @@ server_goes_away() {
   fb_env "$cli" --home "$work/client-big" table 9 --quarter 4 --output "$work/big-9.json" >/dev/null ||
     fb_fail "o quadro 9 depois de o servidor voltar"
   fb_log "o livro valida sem erros e o quadro 9 sai depois de o servidor voltar"
+}
+
+# A statement as SYSDBA on a ledger through our server; the rows without headings.
+fb_sql() {
+  local db="$1" sql="$2"
+  printf 'SET HEADING OFF;\n%s\n' "$sql" | fb_isql_sysdba "127.0.0.1:$db"
+}
+
+# What the reconciliation may change, in one line: every journal line's bank-account code and every
+# entity's journal lock and saved lock.
+fb_reconcile_checksum() {
+  fb_sql "$1" "SELECT PKCONDIA, COALESCE(CONTA, '<null>') FROM CONDIA_TCE ORDER BY PKCONDIA;
+SELECT EMPRESA, COALESCE(CAST(TRAVADIARIO AS VARCHAR(10)), '<null>'),
+       COALESCE(CAST(BKP_TRAVADIARIO AS VARCHAR(10)), '<null>') FROM TABEMPRESA ORDER BY EMPRESA;" |
+    sha256sum | cut -d' ' -f1
+}
+
+fb_pending_lines() {
+  fb_sql "$1" "SELECT COUNT(*) FROM CONDIA_TCE WHERE CONTA IS NULL AND CONTA_XML IS NOT NULL;" |
+    awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}'
+}
+
+# Eight clients at once on one ledger for a bounded time (TESMIRA_BUSY_SECONDS, 25): four print
+# Table 9, two list expense lines, one checks the minimums and one fills the bank-account codes
+# (and empties them again, so that every round writes). No client may fail or hang, and every
+# result must be one that the same command gives alone, on the ledger before or after the fill-in
+# (each command reads one state of it).
+server_many_clients() {
+  local cli="$1" work="$2" seconds="${TESMIRA_BUSY_SECONDS:-25}"
+  local db="$work/busy/ARQ2020/KORA2020.FDB" home="$work/client-busy" ref="$work/busy-ref" out="$work/busy-out"
+  fb_log "oito clientes ao mesmo tempo por ${seconds} s"
+  fb_settings "$home" "$work/busy" 127.0.0.1
+  mkdir -p "$ref" "$out"
+  local -A cmds=(
+    [q9]="table 9 --quarter 4"
+    [consult-all]="consult --from 01/10/2020 --to 31/12/2020"
+    [consult-funcao]="consult --funcao 12"
+    [check]="check --quarter 4 --format json"
+  )
+  fb_sql "$db" "CREATE TABLE TESMIRA_PENDING (PK INTEGER);" >/dev/null
+  fb_sql "$db" "INSERT INTO TESMIRA_PENDING SELECT PKCONDIA FROM CONDIA_TCE WHERE CONTA IS NULL AND CONTA_XML IS NOT NULL; COMMIT;" >/dev/null
+  local pending
+  pending="$(fb_pending_lines "$db")"
+  # The check's status 3 (a minimum not met) is an answer like 0, not a failure.
+  busy_ok() { [ "$1" = 0 ] || { [ "$1" = 3 ] && [ "$2" = check ]; }; }
+  local name status
+  for name in "${!cmds[@]}"; do
+    status=0
+    # shellcheck disable=SC2086
+    fb_env "$cli" --home "$home" ${cmds[$name]} >"$ref/$name.pending" || status=$?
+    busy_ok "$status" "$name" || fb_fail "$name sozinho: status $status"
+  done
+  local filled
+  filled="$(fb_env "$cli" --home "$home" reconcile | awk -F': ' '{print $2}')"
+  [ "${filled:-0}" -gt 0 ] || fb_fail "a conciliação sozinha não preencheu nenhuma linha"
+  local after_sum
+  after_sum="$(fb_reconcile_checksum "$db")"
+  for name in "${!cmds[@]}"; do
+    status=0
+    # shellcheck disable=SC2086
+    fb_env "$cli" --home "$home" ${cmds[$name]} >"$ref/$name.filled" || status=$?
+    busy_ok "$status" "$name" || fb_fail "$name sozinho: status $status"
+  done
+  fb_sql "$db" "UPDATE CONDIA_TCE SET CONTA = NULL WHERE PKCONDIA IN (SELECT PK FROM TESMIRA_PENDING); COMMIT;" >/dev/null
+  [ "$(fb_pending_lines "$db")" = "$pending" ] || fb_fail "as linhas não voltaram a esperar o código"
+
+  local deadline=$((SECONDS + seconds)) pids=() client
+  # One client: runs its command until the deadline, each result compared with the references.
+  busy_client() {
+    local id="$1" name="$2" n=0 status
+    while [ "$SECONDS" -lt "$deadline" ]; do
+      n=$((n + 1))
+      if [ "$name" = reconcile ]; then
+        status=0
+        fb_env timeout 120 "$cli" --home "$home" reconcile >"$out/$id.out" 2>"$out/$id.err" || status=$?
+        [ "$status" = 0 ] || { echo "$id: status $status: $(cat "$out/$id.err")"; return 1; }
+        [ "$(awk -F': ' '{print $2}' "$out/$id.out")" = "$filled" ] ||
+          { echo "$id: preencheu $(cat "$out/$id.out"), sozinha $filled"; return 1; }
+        fb_sql "$db" "UPDATE CONDIA_TCE SET CONTA = NULL WHERE PKCONDIA IN (SELECT PK FROM TESMIRA_PENDING); COMMIT;" \
+          >"$out/$id.reset" 2>&1 || { echo "$id: $(cat "$out/$id.reset")"; return 1; }
+      else
+        status=0
+        # shellcheck disable=SC2086
+        fb_env timeout 120 "$cli" --home "$home" ${cmds[$name]} >"$out/$id.json" 2>"$out/$id.err" || status=$?
+        busy_ok "$status" "$name" || { echo "$id: status $status: $(cat "$out/$id.err")"; return 1; }
+        cmp -s "$out/$id.json" "$ref/$name.pending" || cmp -s "$out/$id.json" "$ref/$name.filled" ||
+          { echo "$id: resultado diferente do mesmo comando sozinho"; return 1; }
+      fi
+    done
+    echo "$id: $n execuções"
+  }
+  for client in q9-1:q9 q9-2:q9 q9-3:q9 q9-4:q9 consult-1:consult-all consult-2:consult-funcao check-1:check \
+    reconcile-1:reconcile; do
+    busy_client "${client%%:*}" "${client#*:}" >"$out/${client%%:*}.log" &
+    pids+=($!)
+  done
+  local failed=0 pid
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  [ "$failed" = 0 ] || { cat "$out"/*.log >&2; fb_fail "um cliente falhou com outros ao mesmo tempo"; }
+  local total
+  total="$(cat "$out"/*.log | awk '{n += $2} END {print n}')"
+  fb_log "oito clientes por ${seconds} s: $total execuções sem erro ($(cat "$out"/*.log | tr '\n' ' ' | sed 's/ execuções//g'))"
+  # The last round left the codes empty: one fill-in brings the ledger to the state it reached alone.
+  fb_env "$cli" --home "$home" reconcile >/dev/null || fb_fail "conciliação depois dos clientes"
+  [ "$(fb_reconcile_checksum "$db")" = "$after_sum" ] || fb_fail "o livro difere do preenchido sozinho"
+}
+
+# The server is killed while the reconciliation is inside its transaction, with every entity's
+# journal unlocked and some lines filled: it waits there for a journal line another program holds.
+# Afterwards every bank-account code, lock and saved lock is as before, the ledger validates, and
+# the fill-in then fills what it would have.
+server_goes_away_in_reconcile() {
+  local cli="$1" work="$2"
+  local db="$work/big/ARQ2020/KORA2020.FDB" home="$work/client-big"
+  fb_log "servidor interrompido no meio da conciliação"
+  local pending before held
+  pending="$(fb_pending_lines "$db")"
+  [ "${pending:-0}" -gt 0 ] || fb_fail "o livro grande não tem linhas à espera da conta bancária"
+  before="$(fb_reconcile_checksum "$db")"
+  # The last waiting line of a registered account in code order: the fill-in reaches it after others.
+  held="$(fb_sql "$db" "SELECT FIRST 1 P.PKCONDIA FROM CONDIA_TCE P JOIN DESCON D ON D.CONTA_XML = P.CONTA_XML
+AND P.DVCONTA_XML = IIF(TRIM(COALESCE(D.DV_CONTA_XML, '')) = '', '', D.DV_CONTA_XML)
+WHERE P.CONTA IS NULL AND TRIM(D.CONTA_XML) <> '' ORDER BY D.CONTA DESC, P.PKCONDIA;" |
+    awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}')"
+  [ -n "$held" ] || fb_fail "nenhuma linha à espera de uma conta do cadastro"
+  # Another program keeps that line changed and uncommitted until the server goes.
+  local fifo="$work/holder.fifo"
+  mkfifo "$fifo"
+  fb_isql_sysdba "127.0.0.1:$db" <"$fifo" >"$work/holder.out" 2>&1 &
+  local holder=$!
+  exec 7>"$fifo"
+  echo "UPDATE CONDIA_TCE SET HISTORICO = HISTORICO WHERE PKCONDIA = $held;" >&7
+  # First the fill-in gives up by itself: after its bounded wait, with the reason and nothing changed.
+  local status=0 waiting start=$SECONDS
+  fb_env "$cli" --home "$home" reconcile >"$work/rec-held.out" 2>"$work/rec-held.err" || status=$?
+  [ "$status" = 1 ] || fb_fail "esperado status 1 com a linha retida, veio $status"
+  grep -q "Outro programa está alterando os registros das entidades" "$work/rec-held.err" ||
+    { cat "$work/rec-held.err" >&2; fb_fail "a conciliação não disse que outro programa retém os registros"; }
+  [ $((SECONDS - start)) -le 20 ] || fb_fail "a conciliação esperou $((SECONDS - start)) s pela linha retida"
+  [ "$(fb_reconcile_checksum "$db")" = "$before" ] || fb_fail "a conciliação desistiu e deixou algo alterado"
+  fb_log "linha retida por outro programa: desistiu em $((SECONDS - start)) s: $(cat "$work/rec-held.err")"
+  status=0
+  fb_env "$cli" --home "$home" reconcile >"$work/rec-gone.out" 2>"$work/rec-gone.err" &
+  local tool=$!
+  for _ in $(seq 1 200); do
+    waiting="$(fb_sql "$db" "SELECT COUNT(*) FROM MON\$STATEMENTS S JOIN MON\$ATTACHMENTS A
+ON A.MON\$ATTACHMENT_ID = S.MON\$ATTACHMENT_ID WHERE A.MON\$USER = 'CSCHASM9' AND S.MON\$STATE = 1
+AND UPPER(S.MON\$SQL_TEXT) STARTING WITH 'UPDATE CONDIA_TCE';" 2>/dev/null |
+      awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}')"
+    [ "${waiting:-0}" -gt 0 ] 2>/dev/null && break
+    kill -0 "$tool" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$tool" 2>/dev/null || { cat "$work/rec-gone.err" >&2; fb_fail "a conciliação acabou antes de o servidor ser interrompido"; }
+  [ "${waiting:-0}" -gt 0 ] || fb_fail "a conciliação não chegou à linha retida"
+  fb_stop KILL
+  exec 7>&-
+  wait "$holder" 2>/dev/null || true
+  wait "$tool" || status=$?
+  [ "$status" = 1 ] || fb_fail "esperado status 1 sem o servidor na conciliação, veio $status"
+  [ "$(wc -l <"$work/rec-gone.err")" = 1 ] || { cat "$work/rec-gone.err" >&2; fb_fail "esperada uma linha de motivo"; }
+  fb_log "conciliação sem servidor: status $status, motivo: $(cat "$work/rec-gone.err")"
+
+  fb_start
+  [ "$(fb_reconcile_checksum "$db")" = "$before" ] ||
+    fb_fail "códigos de conta ou travas das entidades mudaram com a conciliação interrompida"
+  fb_env gfix -validate -full -user SYSDBA -password "$FB_SYSDBA_PASSWORD" "127.0.0.1:$db" >"$work/validate2.out" 2>&1 ||
+    { cat "$work/validate2.out" >&2; fb_fail "a validação do livro encontrou erros"; }
+  # Versions a transaction was writing when the server died are left orphaned (a warning: space
+  # that a sweep or gfix -mend frees, never a visible row); anything else is an error.
+  ! grep -v -e '^Summary of validation errors$' -e 'Number of record level warnings' -e '^[[:space:]]*$' \
+    "$work/validate2.out" >/dev/null ||
+    { cat "$work/validate2.out" >&2; fb_fail "a validação do livro encontrou erros"; }
+  local warnings
+  warnings="$(awk -F: '/record level warnings/ {gsub(/ /, "", $2); print $2}' "$work/validate2.out")"
+  fb_log "depois do servidor voltar: $pending linhas à espera, códigos e travas como antes, o livro valida" \
+    "(${warnings:-0} aviso(s) de versões órfãs)"
+  fb_env "$cli" --home "$home" reconcile >"$work/rec-again.out" || fb_fail "a conciliação depois de o servidor voltar"
+  [ "$(fb_sql "$db" "SELECT COALESCE(CONTA, '<null>') FROM CONDIA_TCE WHERE PKCONDIA = $held;" | awk 'NF {print $1}')" != "<null>" ] ||
+    fb_fail "a linha retida não recebeu o código depois de o servidor voltar"
+  [ "$(fb_pending_lines "$db")" -lt "$pending" ] || fb_fail "nenhuma linha recebeu o código depois de o servidor voltar"
+  fb_log "conciliação depois de o servidor voltar: $(tail -1 "$work/rec-again.out")"
 }

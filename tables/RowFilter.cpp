@@ -293,9 +293,32 @@ class Parser {
         return std::make_unique<AllOf>(std::move(parts));
     }
 
+    // Each NOT and each parenthesis is one more level of recursion here, in the evaluation and in
+    // the release of the tree: a bound keeps a hostile expression from exhausting the stack.
+    class Level {
+      public:
+        Level(Parser& p, const Token& t) : p_(p) {
+            if (++p_.depth_ > RowFilter::kMaxNesting)
+                p_.syntaxError(
+                    QStringLiteral("mais de %1 níveis de parênteses ou NOT").arg(RowFilter::kMaxNesting),
+                    t.pos);
+        }
+        ~Level() { --p_.depth_; }
+        Level(const Level&) = delete;
+        Level& operator=(const Level&) = delete;
+
+      private:
+        Parser& p_;
+    };
+
     Node parseNot() {
-        if (accept(Token::Kind::Not)) return std::make_unique<Negation>(parseNot());
+        const Token& t = peek();
+        if (accept(Token::Kind::Not)) {
+            const Level level(*this, t);
+            return std::make_unique<Negation>(parseNot());
+        }
         if (accept(Token::Kind::Open)) {
+            const Level level(*this, t);
             Node inner = parseOr();
             if (!accept(Token::Kind::Close))
                 syntaxError(QStringLiteral("')' esperado %1").arg(where(peek())), peek().pos);
@@ -416,6 +439,7 @@ class Parser {
     const RowSet& rows_;
     std::vector<Token> tokens_;
     size_t next_ = 0;
+    int depth_ = 0;
 };
 
 } // namespace

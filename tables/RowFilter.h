@@ -22,7 +22,9 @@ namespace tesmira {
 // Integer and float fields compare numerically with numbers (a quoted number too); text
 // fields compare as text.
 class RowFilter {
-public:
+  public:
+    // NOT and parentheses nest at most this deep; deeper is refused as a syntax error.
+    static constexpr int kMaxNesting = 100;
     // Throws DbError naming the problem when the expression is not valid for these fields.
     static std::shared_ptr<const RowFilter> compile(const QString& expression, const RowSet& rows);
     virtual ~RowFilter() = default;

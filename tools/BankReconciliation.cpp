@@ -1,9 +1,17 @@
 #include "tools/BankReconciliation.h"
 
+#include "data/DbError.h"
+#include "data/LockWaitLimit.h"
 #include "data/Tdm.h"
 #include "reports/WaitScreen.h"
 
+#include <QScopeGuard>
+
 namespace tesmira {
+
+const char* const kEntityRecordsBusy =
+    "Outro programa está alterando os registros das entidades; nada foi alterado. Tente novamente em "
+    "instantes.";
 
 namespace {
 // The driver binds a null text as SQL null, which equals nothing: an empty value of the
@@ -32,15 +40,28 @@ qint64 pendingBankAccountLines(Tdm& tdm) {
     return r.isEmpty() ? 0 : r.value(0, QStringLiteral("TOT")).toLongLong();
 }
 
-int ACERTA_CONTAS_BANCARIA(Tdm& tdm, WaitScreen* wait) {
+int ACERTA_CONTAS_BANCARIA(Tdm& tdm, WaitScreen* wait, std::chrono::milliseconds lockWait) {
     WaitGuard guard(wait);
     guard.show(QStringLiteral("Acertando as contas bancárias do diário..."));
     // The locks are lifted and restored inside the same transaction as the fill-in, so that
     // a failure anywhere (or a crash) can never leave an entity's journal unlocked or its
     // saved lock overwritten.
     Tdm::Transaction transaction(tdm);
-    tdm.execute(QStringLiteral("UPDATE TABEMPRESA SET BKP_TRAVADIARIO = TRAVADIARIO;"));
-    tdm.execute(QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO = NULL;"));
+    // Another program editing an entity or the journal holds its rows until it commits: each
+    // statement waits for them a bounded time, and the whole fill-in is then given up.
+    LockWaitLimit limit(tdm.Conexao(), lockWait);
+    auto execute = [&](const QString& sql, const QVariantList& params = {}) {
+        limit.arm();
+        const auto disarm = qScopeGuard([&] { limit.disarm(); });
+        try {
+            return tdm.execute(sql, params);
+        } catch (const DbError&) {
+            if (limit.expired()) throw DbError(QString::fromUtf8(kEntityRecordsBusy));
+            throw;
+        }
+    };
+    execute(QStringLiteral("UPDATE TABEMPRESA SET BKP_TRAVADIARIO = TRAVADIARIO;"));
+    execute(QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO = NULL;"));
     const QueryResult descon = tdm.select(QStringLiteral("select * from descon order by conta"));
     const int cConta = descon.column(QStringLiteral("CONTA"));
     const int cContaXml = descon.column(QStringLiteral("CONTA_XML"));
@@ -52,15 +73,15 @@ int ACERTA_CONTAS_BANCARIA(Tdm& tdm, WaitScreen* wait) {
         const QString conta = descon.value(i, cConta).toString();
         const BankFileForm form =
             bankFileForm(conta, descon.value(i, cContaXml).toString(), descon.value(i, cDv).toString());
-        filled += tdm.execute(update, {text(conta), text(form.number), text(form.digit)});
+        filled += execute(update, {text(conta), text(form.number), text(form.digit)});
     }
-    tdm.execute(QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO = BKP_TRAVADIARIO;"));
+    execute(QStringLiteral("UPDATE TABEMPRESA SET TRAVADIARIO = BKP_TRAVADIARIO;"));
     transaction.commit();
     return filled;
 }
 
-int reconcilePendingBankAccounts(Tdm& tdm, WaitScreen* wait) {
-    return pendingBankAccountLines(tdm) > 0 ? ACERTA_CONTAS_BANCARIA(tdm, wait) : 0;
+int reconcilePendingBankAccounts(Tdm& tdm, WaitScreen* wait, std::chrono::milliseconds lockWait) {
+    return pendingBankAccountLines(tdm) > 0 ? ACERTA_CONTAS_BANCARIA(tdm, wait, lockWait) : 0;
 }
 
 } // namespace tesmira

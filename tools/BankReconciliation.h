@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 namespace tesmira {
 
 class Tdm;
@@ -24,14 +26,23 @@ BankFileForm bankFileForm(const QString& conta, const QString& contaXml, const Q
 // code (the count run before the table list opens).
 qint64 pendingBankAccountLines(Tdm& tdm);
 
+// How long one statement of the fill-in waits for rows another program holds.
+inline constexpr std::chrono::milliseconds kReconciliationLockWait{10000};
+
+// The reason given when another program held the rows past that wait.
+extern const char* const kEntityRecordsBusy;
+
 // Fills the suite's bank-account code into the journal lines that lack it, from the bank-account
 // register, with every entity's journal lock lifted meanwhile; runs behind `wait` (may be
 // null). Everything is one transaction: on any failure (DbError is thrown) no journal line and
-// no lock has changed. Returns how many journal lines received a code.
-int ACERTA_CONTAS_BANCARIA(Tdm& tdm, WaitScreen* wait);
+// no lock has changed; a statement kept waiting past `lockWait` gives kEntityRecordsBusy.
+// Returns how many journal lines received a code.
+int ACERTA_CONTAS_BANCARIA(Tdm& tdm, WaitScreen* wait,
+                           std::chrono::milliseconds lockWait = kReconciliationLockWait);
 
 // What runs before the table list opens: the count and, only when it finds lines waiting, the
 // fill-in. Returns how many journal lines received a code (0 when none waited). Throws DbError.
-int reconcilePendingBankAccounts(Tdm& tdm, WaitScreen* wait);
+int reconcilePendingBankAccounts(Tdm& tdm, WaitScreen* wait,
+                                 std::chrono::milliseconds lockWait = kReconciliationLockWait);
 
 } // namespace tesmira

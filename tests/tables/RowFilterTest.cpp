@@ -440,5 +440,64 @@ INSTANTIATE_TEST_SUITE_P(
             "(posição 29)."}),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
+// Nesting: up to the bound an expression parses and means what its innermost condition means
+// (an even number of NOTs); past it the parser refuses at the first opener too many, however deep
+// the input goes, instead of overflowing the stack.
+struct NestingCase {
+    const char* name;
+    const char* opener;
+    const char* closer;
+    int levelsPerOpener;
+    int openers;
+    int refusedAt; // position of the refused opener; 0: parses
+};
+
+void PrintTo(const NestingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RowFilterNesting : public testing::TestWithParam<NestingCase> {};
+
+TEST_P(RowFilterNesting, ParsesUpToTheBoundAndRefusesPastIt) {
+    const NestingCase& c = GetParam();
+    const RowSet rows = fixture();
+    QString expression;
+    for (int i = 0; i < c.openers; ++i)
+        expression += QLatin1String(c.opener);
+    expression += QStringLiteral("SEQ = 1");
+    for (int i = 0; i < c.openers; ++i)
+        expression += QLatin1String(c.closer);
+    ASSERT_EQ(c.levelsPerOpener * c.openers > RowFilter::kMaxNesting, c.refusedAt > 0);
+    if (c.refusedAt == 0) {
+        const auto filter = RowFilter::compile(expression, rows);
+        const auto plain = RowFilter::compile(QStringLiteral("SEQ = 1"), rows);
+        for (int r = 0; r < rows.rowCount(); ++r)
+            EXPECT_EQ(filter->matches(rows, r), plain->matches(rows, r)) << "row " << r;
+        return;
+    }
+    try {
+        RowFilter::compile(expression, rows);
+        ADD_FAILURE() << "accepted " << c.openers << " openers";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("Erro de sintaxe no filtro \"") + c.opener))
+            << e.text().left(80).toStdString();
+        EXPECT_TRUE(e.text().endsWith(
+            QStringLiteral("\": mais de 100 níveis de parênteses ou NOT (posição %1).").arg(c.refusedAt)))
+            << e.text().right(80).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RowFilter, RowFilterNesting,
+                         testing::Values(NestingCase{"ParenthesesAtTheBound", "(", ")", 1, 100, 0},
+                                         NestingCase{"ParenthesesOneOver", "(", ")", 1, 101, 101},
+                                         NestingCase{"NotsAtTheBound", "NOT ", "", 1, 100, 0},
+                                         NestingCase{"NotsOneOver", "NOT ", "", 1, 101, 401},
+                                         NestingCase{"NotParenthesesAtTheBound", "NOT (", ")", 2, 50, 0},
+                                         NestingCase{"NotParenthesesOneOver", "NOT (", ")", 2, 51, 251},
+                                         // Far deeper than any stack would hold.
+                                         NestingCase{"ParenthesesHundredThousand", "(", ")", 1, 100000, 101},
+                                         NestingCase{"NotsHundredThousand", "NOT ", "", 1, 100000, 401}),
+                         [](const testing::TestParamInfo<NestingCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace tesmira

@@ -1,11 +1,14 @@
 #include "tools/BankReconciliation.h"
 
+#include "data/Conexao.h"
 #include "data/DbError.h"
 #include "support/LedgerFixture.h"
 #include "support/WaitRecorder.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QMap>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace tesmira {
@@ -206,6 +209,68 @@ TEST_F(BankReconciliationTest, AFailureMidwayLeavesEveryLineAndEveryLockAsBefore
     EXPECT_EQ(codesOf(tdm), codesBefore) << "the lines filled before the failure are rolled back too";
     EXPECT_EQ(locksOf(tdm), locksBefore) << "locks and saved locks as before";
 }
+
+// Another program holds rows the fill-in must change (its transaction updated them and has not
+// ended): the fill-in waits the bounded time, gives up with the reason, and has changed nothing;
+// once the rows are free the same connection fills the lines.
+struct HeldRowsCase {
+    const char* name;
+    const char* holder; // the other program's uncommitted statement
+};
+
+class HeldRowsTest : public BankReconciliationTest, public ::testing::WithParamInterface<HeldRowsCase> {};
+
+TEST_P(HeldRowsTest, GivesUpAfterTheBoundedWaitWithNothingChanged) {
+    fillRegisterAndJournal();
+    const QMap<QString, QString> codesBefore = codes();
+    const QMap<int, QString> locksBefore = locks();
+    const QString holderName = QStringLiteral("HeldRowsTest");
+    {
+        const InstallSettings& settings = ledger_.dm().settings();
+        QString reason;
+        ASSERT_TRUE(openConnection(
+            holderName, ConnectionParams::fromSettings(settings, settings.databaseFileName()), &reason))
+            << reason.toStdString();
+        QSqlDatabase holder = QSqlDatabase::database(holderName, false);
+        ASSERT_TRUE(holder.transaction());
+        {
+            QSqlQuery q(holder);
+            ASSERT_TRUE(q.exec(QString::fromUtf8(GetParam().holder)));
+            ASSERT_EQ(q.numRowsAffected(), 1);
+        }
+        constexpr std::chrono::milliseconds limit{300};
+        WaitRecorder wait;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            reconcilePendingBankAccounts(ledger_.dm(), &wait, limit);
+            ADD_FAILURE() << "the fill-in ran through rows another program holds";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.text(), QString::fromUtf8(kEntityRecordsBusy));
+        }
+        EXPECT_GE(clock.elapsed(), limit.count());
+        EXPECT_LT(clock.elapsed(), 5000) << "the wait is bounded";
+        EXPECT_EQ(wait.hidden, 1);
+        EXPECT_FALSE(ledger_.dm().inTransaction());
+        holder.rollback();
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(holderName);
+    EXPECT_EQ(codes(), codesBefore) << "no journal line changed";
+    EXPECT_EQ(locks(), locksBefore) << "locks and saved locks as before";
+    EXPECT_EQ(reconcilePendingBankAccounts(ledger_.dm(), nullptr, std::chrono::milliseconds(300)), 6)
+        << "the rows free, the same connection fills the lines";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BankReconciliation, HeldRowsTest,
+    ::testing::Values(
+        // An entity's record: the first statement waits.
+        HeldRowsCase{"EntityRecord", "UPDATE TABEMPRESA SET TRAVADIARIO = TRAVADIARIO WHERE EMPRESA = 2"},
+        // A journal line: three accounts have filled lines before the fourth statement waits.
+        HeldRowsCase{"JournalLine",
+                     "UPDATE CONDIA_TCE SET HISTORICO = HISTORICO WHERE HISTORICO = 'c 555/X'"}),
+    [](const ::testing::TestParamInfo<HeldRowsCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace tesmira

@@ -1,5 +1,6 @@
 #include "tables/TEnsinoQ5.h"
 #include "data/Tdm.h"
+#include "reports/TdmQuadro5.h"
 #include "support/LedgerFixture.h"
 #include "support/Postings.h"
 #include "support/RowColumns.h"
@@ -399,6 +400,18 @@ TEST_F(TEnsinoQ5Test, PartCReadsTheTotalsOfItsOwnHolder) {
     EXPECT_TRUE(isNull(elsewhere.get(0, QStringLiteral("EMPENHADO_PER")))) << "another holder ran no part A";
     EXPECT_EQ(other.FundebArrecadado, 0);
     EXPECT_EQ(totals.FundebArrecadado, 1000) << "part C leaves the totals as part A left them";
+}
+
+TEST_F(TEnsinoQ5Test, EachOpenTableModuleKeepsItsOwnTotals) {
+    post(transfer(1000));
+    TdmQuadro5 printed, other;
+    printed.setExerciseYear(QStringLiteral("2020"));
+    ASSERT_TRUE(printed.imprime(QStringLiteral("01/01/2020"), QStringLiteral("31/01/2020"), QDate(2020, 1, 1),
+                                QDate(2020, 1, 31)))
+        << printed.MsgErro().toStdString();
+    EXPECT_EQ(printed.totals.FundebArrecadado, 1000);
+    EXPECT_EQ(printed.cdsQ5C.get(0, QStringLiteral("EMPENHADO_PER")), Value(0.0)) << "over its own part A";
+    EXPECT_EQ(other.totals.FundebArrecadado, 0) << "the other table's module ran no part A";
 }
 
 } // namespace

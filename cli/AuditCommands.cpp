@@ -43,7 +43,7 @@ int runCheck(const QStringList& args, const CliIo& io) {
     const AuditPeriod& period = *resolved;
     TerminalWait wait(io);
     wait.show(QStringLiteral("Verificando os mínimos legais..."));
-    const ComplianceResult result = checkCompliance(auditBounds(period, p.unit), period.year);
+    const ComplianceResult result = checkCompliance(auditContext(module, period, p.unit), period.year);
     io.out(format == QLatin1String("json") ? complianceJson(result) : complianceText(result).toUtf8());
     return result.allMet() ? kExitOk : kExitUnmet;
 }
@@ -73,8 +73,8 @@ int runExplain(const QStringList& args, const CliIo& io) {
     const AuditPeriod& period = *resolved;
     if (!isTraceableTable(table)) {
         const QString part = key.join(QLatin1Char('/')).toUpper();
-        const PeriodBounds bounds = auditBounds(period, p.unit);
-        const std::optional<DerivedFigure> figure = derivedFigureAt(table, part, seq, column, bounds);
+        const TableContext context = auditContext(module, period, p.unit);
+        const std::optional<DerivedFigure> figure = derivedFigureAt(context, table, part, seq, column);
         if (!figure) {
             io.err(line(
                 QStringLiteral("O valor do quadro %1, parte '%2', linha %3, coluna %4 não é um valor que o "
@@ -84,11 +84,11 @@ int runExplain(const QStringList& args, const CliIo& io) {
                     .arg(column)));
             return kExitUsage;
         }
-        io.out(derivedTraceText(traceDerived(*figure, column, bounds), period, p.unit).toUtf8());
+        io.out(derivedTraceText(traceDerived(context, *figure, column), period, p.unit).toUtf8());
         return kExitOk;
     }
     try {
-        const FigureTrace trace = traceFigure(table, seq, key, column, auditBounds(period, p.unit));
+        const FigureTrace trace = traceFigure(auditContext(module, period, p.unit), table, seq, key, column);
         if (!trace.rowExists) {
             io.err(line(QStringLiteral("O quadro %1 não tem a linha %2 com a chave %3 neste período.")
                             .arg(table)

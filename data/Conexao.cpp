@@ -1,5 +1,7 @@
 #include "data/Conexao.h"
 
+#include <atomic>
+
 #include <QSqlError>
 
 namespace tesmira {
@@ -32,8 +34,14 @@ bool openConnection(const QString& connectionName, const ConnectionParams& p, QS
     return false;
 }
 
+QString uniqueConnectionName(const QString& base) {
+    static std::atomic<int> opened{0};
+    const int n = opened++;
+    return n == 0 ? base : base + QLatin1Char('-') + QString::number(n);
+}
+
 bool TestaConexao(const QString& fileName, const InstallSettings& s, QString* error) {
-    const QString name = QStringLiteral("FBConnectionTrial");
+    const QString name = uniqueConnectionName(QStringLiteral("FBConnectionTrial"));
     bool ok = false;
     {
         ok = openConnection(name, ConnectionParams::fromSettings(s, fileName), error);

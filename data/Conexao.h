@@ -26,6 +26,10 @@ struct ConnectionParams {
 // driver's reason in `error` (never the credentials).
 bool openConnection(const QString& connectionName, const ConnectionParams& p, QString* error = nullptr);
 
+// `base` the first time, then `base` with a number: each thread's connection needs a name of
+// its own.
+QString uniqueConnectionName(const QString& base);
+
 // True when a trial connection to the year's database can be opened and closed; otherwise
 // the driver's reason goes to `error`.
 bool TestaConexao(const QString& fileName, const InstallSettings& s, QString* error = nullptr);

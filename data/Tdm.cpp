@@ -47,7 +47,7 @@ QString errorText(const QSqlError& e) {
 Tdm::Tdm() : Tdm(InstallSettings::read()) {}
 
 Tdm::Tdm(const InstallSettings& settings)
-    : settings_(settings), connectionName_(QLatin1String(kConnectionName)) {
+    : settings_(settings), connectionName_(uniqueConnectionName(QLatin1String(kConnectionName))) {
     const QString fileName = settings_.databaseFileName();
     const ConnectionParams params = ConnectionParams::fromSettings(settings_, fileName);
     QString reason;

@@ -55,6 +55,10 @@ PeriodBounds auditBounds(const AuditPeriod& period, int divisor) {
     return b;
 }
 
+TableContext auditContext(Tdm& db, const AuditPeriod& period, int divisor) {
+    return TableContext{auditBounds(period, divisor), LedgerSession(db), TableSettings{db.forecastSetting}};
+}
+
 QString verdictText(bool met) {
     return met ? QStringLiteral("ATENDIDO") : QStringLiteral("NÃO ATENDIDO");
 }

@@ -4,6 +4,7 @@
 #include "tables/DerivedSources.h"
 #include "tables/FigureTrace.h"
 #include "tables/PeriodBounds.h"
+#include "tables/TableContext.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -27,6 +28,8 @@ QString resolveAuditPeriod(int quarter, const QDate& from, const QDate& to, Audi
 
 // Engine bounds for the period and unit (1 or 1000).
 PeriodBounds auditBounds(const AuditPeriod& period, int divisor);
+// The context the check and the tracing compute in: that period on `db`, with its settings.
+TableContext auditContext(Tdm& db, const AuditPeriod& period, int divisor);
 
 // "ATENDIDO" / "NÃO ATENDIDO"
 QString verdictText(bool met);

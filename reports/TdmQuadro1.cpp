@@ -5,12 +5,8 @@
 
 namespace tesmira {
 
-PeriodBounds& TdmQuadro1::engineBounds() {
-    return TEnsinoQ1::bounds;
-}
-
-void TdmQuadro1::generate() {
-    TEnsinoQ1::GeraQuadro(cdsQ1);
+void TdmQuadro1::generate(const TableContext& context) {
+    TEnsinoQ1::GeraQuadro(context, cdsQ1);
 }
 
 void TdmQuadro1::afterCheck() {

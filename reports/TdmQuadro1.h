@@ -12,8 +12,7 @@ class TdmQuadro1 : public TdmTable {
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q1"), &cdsQ1}}; }
 
   protected:
-    PeriodBounds& engineBounds() override;
-    void generate() override;
+    void generate(const TableContext& context) override;
     bool waitBeforeCheck() const override { return true; }
     void afterCheck() override;
 };

@@ -4,13 +4,9 @@
 
 namespace tesmira {
 
-PeriodBounds& TdmQuadro3::engineBounds() {
-    return TEnsinoQ3::bounds;
-}
-
-// Table 3's own report: kind "3" leaves some commitments out of the execution columns.
-void TdmQuadro3::generate() {
-    TEnsinoQ3::GeraQuadro(cdsQ3, QStringLiteral("3"));
+// Table 3's own report leaves some commitments out of the execution columns.
+void TdmQuadro3::generate(const TableContext& context) {
+    TEnsinoQ3::GeraQuadro(context, cdsQ3, Table3Kind::Report);
 }
 
 } // namespace tesmira

@@ -12,8 +12,7 @@ class TdmQuadro3 : public TdmTable {
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q3"), &cdsQ3}}; }
 
   protected:
-    PeriodBounds& engineBounds() override;
-    void generate() override;
+    void generate(const TableContext& context) override;
 };
 
 } // namespace tesmira

@@ -4,12 +4,8 @@
 
 namespace tesmira {
 
-PeriodBounds& TdmQuadro4::engineBounds() {
-    return TEnsinoQ4::bounds;
-}
-
-void TdmQuadro4::generate() {
-    TEnsinoQ4::GeraQuadro(cdsQ4);
+void TdmQuadro4::generate(const TableContext& context) {
+    TEnsinoQ4::GeraQuadro(context, cdsQ4);
 }
 
 } // namespace tesmira

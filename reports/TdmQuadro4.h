@@ -12,8 +12,7 @@ class TdmQuadro4 : public TdmTable {
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q4"), &cdsQ4}}; }
 
   protected:
-    PeriodBounds& engineBounds() override;
-    void generate() override;
+    void generate(const TableContext& context) override;
 };
 
 } // namespace tesmira

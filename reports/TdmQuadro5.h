@@ -1,11 +1,14 @@
 #pragma once
 
 #include "reports/TdmTable.h"
+#include "tables/TableTotals.h"
 
 namespace tesmira {
 
 class TdmQuadro5 : public TdmTable {
   public:
+    // What part A leaves for the later parts of this module's prints.
+    TableTotals totals;
     RowSet cdsQ5A;
     RowSet cdsQ5B;
     RowSet cdsQ5C;
@@ -16,12 +19,9 @@ class TdmQuadro5 : public TdmTable {
                 {QStringLiteral("Q5B"), &cdsQ5B},
                 {QStringLiteral("Q5C"), &cdsQ5C}};
     }
-    // The window also gives Table 2's engine the year.
-    void setExerciseYear(const QString& year) override;
 
   protected:
-    PeriodBounds& engineBounds() override;
-    void generate() override;
+    void generate(const TableContext& context) override;
 };
 
 } // namespace tesmira

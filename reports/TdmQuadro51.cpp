@@ -4,17 +4,13 @@
 
 namespace tesmira {
 
-PeriodBounds& TdmQuadro51::engineBounds() {
-    return TEnsinoQ51::bounds;
-}
-
-void TdmQuadro51::generate() {
+void TdmQuadro51::generate(const TableContext& context) {
     step(QStringLiteral("Parte A"));
-    TEnsinoQ51::GeraQuadroA(cdsQ51A);
+    TEnsinoQ51::GeraQuadroA(context, cdsQ51A, totals);
     step(QStringLiteral("Parte B"));
-    TEnsinoQ51::GeraQuadroB(cdsQ51B);
+    TEnsinoQ51::GeraQuadroB(context, cdsQ51B, totals);
     step(QStringLiteral("Parte C"));
-    TEnsinoQ51::GeraQuadroC(cdsQ51C);
+    TEnsinoQ51::GeraQuadroC(cdsQ51C, totals);
 }
 
 } // namespace tesmira

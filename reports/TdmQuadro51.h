@@ -1,11 +1,14 @@
 #pragma once
 
 #include "reports/TdmTable.h"
+#include "tables/TableTotals.h"
 
 namespace tesmira {
 
 class TdmQuadro51 : public TdmTable {
   public:
+    // What part A leaves for the later parts of this module's prints.
+    TableTotals totals;
     RowSet cdsQ51A;
     RowSet cdsQ51B;
     RowSet cdsQ51C;
@@ -18,8 +21,7 @@ class TdmQuadro51 : public TdmTable {
     }
 
   protected:
-    PeriodBounds& engineBounds() override;
-    void generate() override;
+    void generate(const TableContext& context) override;
 };
 
 } // namespace tesmira

@@ -1,26 +1,16 @@
 #include "reports/TdmQuadro6.h"
 
-#include "tables/TEnsinoQ1.h"
 #include "tables/TEnsinoQ6.h"
 
 namespace tesmira {
 
-void TdmQuadro6::setExerciseYear(const QString& year) {
-    TdmTable::setExerciseYear(year);
-    TEnsinoQ1::bounds.AnoExercicio = year;
-}
-
-PeriodBounds& TdmQuadro6::engineBounds() {
-    return TEnsinoQ6::bounds;
-}
-
-void TdmQuadro6::generate() {
+void TdmQuadro6::generate(const TableContext& context) {
     step(QStringLiteral("Parte A"));
-    TEnsinoQ6::GeraQuadroA(cdsQ6A);
+    TEnsinoQ6::GeraQuadroA(context, cdsQ6A, totals);
     step(QStringLiteral("Parte B"));
-    TEnsinoQ6::GeraQuadroB(cdsQ6B);
+    TEnsinoQ6::GeraQuadroB(cdsQ6B, totals);
     step(QStringLiteral("Parte C"));
-    TEnsinoQ6::GeraQuadroC(cdsQ6C);
+    TEnsinoQ6::GeraQuadroC(context, cdsQ6C, totals);
 }
 
 } // namespace tesmira

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "reports/TdmTable.h"
+#include "tables/TableTotals.h"
 
 namespace tesmira {
 
 class TdmQuadro6 : public TdmTable {
   public:
+    // What part A leaves for the later parts of this module's prints.
+    TableTotals totals;
     RowSet cdsQ6A;
     RowSet cdsQ6B;
     RowSet cdsQ6C;
@@ -16,12 +19,9 @@ class TdmQuadro6 : public TdmTable {
                 {QStringLiteral("Q6B"), &cdsQ6B},
                 {QStringLiteral("Q6C"), &cdsQ6C}};
     }
-    // The window also gives Table 1's engine the year.
-    void setExerciseYear(const QString& year) override;
 
   protected:
-    PeriodBounds& engineBounds() override;
-    void generate() override;
+    void generate(const TableContext& context) override;
 };
 
 } // namespace tesmira

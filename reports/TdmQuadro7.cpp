@@ -4,12 +4,8 @@
 
 namespace tesmira {
 
-PeriodBounds& TdmQuadro7::engineBounds() {
-    return TEnsinoQ7::bounds;
-}
-
-void TdmQuadro7::generate() {
-    TEnsinoQ7::GeraQuadro(cdsQ7);
+void TdmQuadro7::generate(const TableContext& context) {
+    TEnsinoQ7::GeraQuadro(context, cdsQ7);
 }
 
 } // namespace tesmira

@@ -14,8 +14,7 @@ class TdmQuadro7 : public TdmTable {
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q7"), &cdsQ7}}; }
 
   protected:
-    PeriodBounds& engineBounds() override;
-    void generate() override;
+    void generate(const TableContext& context) override;
 };
 
 } // namespace tesmira

@@ -4,12 +4,8 @@
 
 namespace tesmira {
 
-PeriodBounds& TdmQuadro8::engineBounds() {
-    return TEnsinoQ8::bounds;
-}
-
-void TdmQuadro8::generate() {
-    TEnsinoQ8::GeraQuadro(cdsQ8);
+void TdmQuadro8::generate(const TableContext& context) {
+    TEnsinoQ8::GeraQuadro(context, cdsQ8);
 }
 
 } // namespace tesmira

@@ -12,8 +12,7 @@ class TdmQuadro8 : public TdmTable {
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q8"), &cdsQ8}}; }
 
   protected:
-    PeriodBounds& engineBounds() override;
-    void generate() override;
+    void generate(const TableContext& context) override;
 };
 
 } // namespace tesmira

@@ -4,17 +4,13 @@
 
 namespace tesmira {
 
-PeriodBounds& TdmQuadro9::engineBounds() {
-    return TEnsinoQ9::bounds;
-}
-
-void TdmQuadro9::generate() {
+void TdmQuadro9::generate(const TableContext& context) {
     cdsQ9A1 = RowSet();
     cdsQ9A2 = RowSet();
     step(QStringLiteral("Parte A"));
-    TEnsinoQ9::GeraQuadroA(cdsQ9A1);
+    TEnsinoQ9::GeraQuadroA(context, cdsQ9A1);
     step(QStringLiteral("Parte B"));
-    TEnsinoQ9::GeraQuadroB(cdsQ9B);
+    TEnsinoQ9::GeraQuadroB(context, cdsQ9B);
     cdsQ9A = cdsQ9A1;
     cdsQ9A2 = cdsQ9A1;
     cdsQ9A1.setFilter(QStringLiteral(" (SEQ  <= 21) "));

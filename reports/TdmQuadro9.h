@@ -19,8 +19,7 @@ class TdmQuadro9 : public TdmTable {
     }
 
   protected:
-    PeriodBounds& engineBounds() override;
-    void generate() override;
+    void generate(const TableContext& context) override;
 };
 
 } // namespace tesmira

@@ -4,13 +4,13 @@
 #include "reports/PrintFlow.h"
 #include "reports/WaitScreen.h"
 
-#include <optional>
+#include <stdexcept>
 
 namespace tesmira {
 
-TdmTable::TdmTable() {
-    if (dm) {
-        const QueryResult r = dm->select(QStringLiteral("select empresa from cadcli"));
+TdmTable::TdmTable() : db_(dm) {
+    if (db_) {
+        const QueryResult r = db_->select(QStringLiteral("select empresa from cadcli"));
         if (!r.isEmpty()) KORA_EMPRESA = r.text(0, QStringLiteral("Empresa"));
     }
 }
@@ -48,19 +48,18 @@ bool TdmTable::compute(const QString& dataIniText, const QString& dataFimText, c
     if (!checkLastJournalDate(dataFimDate, *this)) return false;
     afterCheck();
 
-    PeriodBounds& b = engineBounds();
-    b.DataIni = dateLiteral(dataIniDate);
-    b.DataFim = dateLiteral(dataFimDate);
-    b.Divisor = grUnidIndex != 0 ? 1000 : 1;
+    period_.DataIni = dateLiteral(dataIniDate);
+    period_.DataFim = dateLiteral(dataFimDate);
+    period_.Divisor = grUnidIndex != 0 ? 1000 : 1;
+    if (!db_) throw std::logic_error("a table is computed on an open ledger");
 
     wait.show(waitText);
     for (auto& [name, rows] : rowSets())
         rows->clear();
     {
         // Every statement of the print reads the same ledger, and none is sent twice.
-        std::optional<Tdm::Snapshot> snapshot;
-        if (dm) snapshot.emplace(*dm);
-        generate();
+        const Tdm::Snapshot snapshot(*db_);
+        generate(TableContext{period_, LedgerSession(*db_), TableSettings{db_->forecastSetting}});
     }
     wait.hide();
 

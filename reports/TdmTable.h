@@ -1,8 +1,8 @@
 #pragma once
 
 #include "data/TdmBase.h"
-#include "tables/PeriodBounds.h"
 #include "tables/RowSet.h"
+#include "tables/TableContext.h"
 
 #include <QDate>
 #include <QString>
@@ -13,10 +13,12 @@
 
 namespace tesmira {
 
+class Tdm;
 class WaitScreen;
 
 // A printable table's data module: its row sets and the print operation that checks the
-// period, fixes the engine's bounds, computes and shows the report.
+// period, computes the rows in a context of that period on the module's ledger and shows the
+// report.
 class TdmTable : public TdmBase {
   public:
     TdmTable();
@@ -39,8 +41,10 @@ class TdmTable : public TdmBase {
     void setReportShower(std::function<void(TdmTable&)> shower) { shower_ = std::move(shower); }
 
     // What opening the table's window does: the exercise year (the client record's MEXER)
-    // becomes the year of the table's engine, and of any other engine the table names.
-    virtual void setExerciseYear(const QString& year) { engineBounds().AnoExercicio = year; }
+    // becomes the year of the period the table is computed for.
+    void setExerciseYear(const QString& year) { period_.AnoExercicio = year; }
+    // The period of the last print attempt that passed the check (the year alone before one).
+    const PeriodBounds& period() const { return period_; }
 
     // The print: true when the report was shown; false when the period was refused, with the
     // message and control to focus set. Database errors propagate after the wait screen hides.
@@ -55,10 +59,8 @@ class TdmTable : public TdmBase {
     QDate printedTo() const { return last_ ? last_->fim : QDate(); }
 
   protected:
-    // The bounds of the table's own engine.
-    virtual PeriodBounds& engineBounds() = 0;
     // Calls the engine operations that fill the row sets.
-    virtual void generate() = 0;
+    virtual void generate(const TableContext& context) = 0;
     // Names the part now being computed on the wait screen.
     void step(const QString& text);
     // Table 1 shows the wait screen before the check and normalises the revenue codes.
@@ -75,6 +77,9 @@ class TdmTable : public TdmBase {
         int unit = 0;
     };
     std::optional<LastPrint> last_;
+    PeriodBounds period_;
+    // The ledger the module reads: the program's connection when it was created.
+    Tdm* db_ = nullptr;
     WaitScreen* wait_ = nullptr;
     std::function<void(TdmTable&)> shower_;
 };

@@ -70,39 +70,38 @@ bool ComplianceResult::allMet() const {
     return true;
 }
 
-ComplianceResult checkCompliance(const PeriodBounds& bounds, int exerciseYear) {
+ComplianceResult checkCompliance(const TableContext& context, int exerciseYear) {
     ComplianceResult result;
     result.year = exerciseYear;
-    result.bounds = bounds;
+    result.bounds = context.period;
     const std::vector<LegalMinimum> rules = legalMinimumsFor(exerciseYear);
+    // Each table's part A runs before the parts that take their percentages from it.
+    TableTotals totals;
 
-    // Table 6: part A leaves the tax revenues (retentions not subtracted) in its module total;
+    // Table 6: part A leaves the tax revenues (retentions not subtracted) in the totals;
     // part C's net lines 30, 31 and 32 are the own resources applied (as Table 9 part B line 1).
-    TEnsinoQ6::bounds = bounds;
     RowSet q6a, q6b, q6c;
-    TEnsinoQ6::GeraQuadroA(q6a);
-    TEnsinoQ6::GeraQuadroB(q6b);
-    TEnsinoQ6::GeraQuadroC(q6c);
-    const double taxRevenue = Arredonda(2, TEnsinoQ6::ImpostosArrecadados);
+    TEnsinoQ6::GeraQuadroA(context, q6a, totals);
+    TEnsinoQ6::GeraQuadroB(q6b, totals);
+    TEnsinoQ6::GeraQuadroC(context, q6c, totals);
+    const double taxRevenue = Arredonda(2, totals.ImpostosArrecadados);
     const double ownApplied =
         Arredonda(2, rowValue(q6c, "ORDEM", 30, kApplied) + rowValue(q6c, "ORDEM", 31, kApplied) +
                          rowValue(q6c, "ORDEM", 32, kApplied));
 
     // Table 5: part A line 4 is the FUNDEB receipts (transfers and yields); part C line 30 the
     // net FUNDEB expenses and line 31 the net teachers' pay.
-    TEnsinoQ5::bounds = bounds;
     RowSet q5a, q5c;
-    TEnsinoQ5::GeraQuadroA(q5a);
-    TEnsinoQ5::GeraQuadroC(q5c);
+    TEnsinoQ5::GeraQuadroA(context, q5a, totals);
+    TEnsinoQ5::GeraQuadroC(context, q5c, totals);
     const double fundeb = rowValue(q5a, "ORDEM", 4, "VALOR2");
     const double fundebTotal = rowValue(q5c, "ORDEM", 30, kApplied);
     const double fundebPay = rowValue(q5c, "ORDEM", 31, kApplied);
 
     // Table 5.1: part A line 3 is the FUNDEF money to apply; part B line 30 the net expense.
-    TEnsinoQ51::bounds = bounds;
     RowSet q51a, q51b;
-    TEnsinoQ51::GeraQuadroA(q51a);
-    TEnsinoQ51::GeraQuadroB(q51b);
+    TEnsinoQ51::GeraQuadroA(context, q51a, totals);
+    TEnsinoQ51::GeraQuadroB(context, q51b, totals);
     const double fundef = rowValue(q51a, "ORDEM", 3, "VALOR");
     const double fundefApplied = rowValue(q51b, "ORDEM", 30, kApplied);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables/PeriodBounds.h"
+#include "tables/TableContext.h"
 
 #include <QString>
 #include <optional>
@@ -47,9 +47,9 @@ struct ComplianceResult {
     bool allMet() const;
 };
 
-// Computes every minimum of the exercise year over the period in `bounds` from the engines of
+// Computes every minimum of the exercise year over the context's period from the engines of
 // Tables 5, 5.1 and 6 (which compute Tables 1 to 3 afresh). Throws DbError.
-ComplianceResult checkCompliance(const PeriodBounds& bounds, int exerciseYear);
+ComplianceResult checkCompliance(const TableContext& context, int exerciseYear);
 
 // The verdict alone, from amounts already in the unit: met when the applied amount reaches the
 // required one to the cent; a base of 0 or less requires nothing.

@@ -330,10 +330,7 @@ void tableSixPercentages(std::vector<DerivedFigure>& all) {
 // the engine's own filter, and the yields of Table 2.
 SourceRows earlierBalance() {
     SourceRows s{QStringLiteral("diário"), QString(), QString()};
-    s.journal = [](const PeriodBounds& b) {
-        TEnsinoQ51::bounds = b;
-        return TEnsinoQ51::EarlierBalanceFilter();
-    };
+    s.journal = [](const PeriodBounds& b) { return TEnsinoQ51::EarlierBalanceFilter(b); };
     return s;
 }
 SourceRows fundefYields() {
@@ -348,10 +345,7 @@ DerivedTerm fundefToApply() {
 // engine's own filter.
 SourceRows transfers() {
     SourceRows s{QStringLiteral("diário"), QString(), QString()};
-    s.journal = [](const PeriodBounds& b) {
-        TEnsinoQ8::bounds = b;
-        return TEnsinoQ8::TransfersFilter();
-    };
+    s.journal = [](const PeriodBounds& b) { return TEnsinoQ8::TransfersFilter(b); };
     return s;
 }
 const char* const kTransfersRule =
@@ -630,29 +624,25 @@ std::vector<DerivedFigure> build() {
 }
 
 // A source table as the derived engines compute it; Table 3 without its own report's exclusions.
-void computeSource(const QString& table, const PeriodBounds& bounds, RowSet& rows) {
-    if (table == QLatin1String("1")) {
-        TEnsinoQ1::bounds = bounds;
-        TEnsinoQ1::GeraQuadro(rows);
-    } else if (table == QLatin1String("2")) {
-        TEnsinoQ2::bounds = bounds;
-        TEnsinoQ2::GeraQuadro(rows, dm->forecastSetting);
-    } else if (table == QLatin1String("3")) {
-        TEnsinoQ3::bounds = bounds;
-        TEnsinoQ3::GeraQuadro(rows, QString());
-    } else {
-        TEnsinoQ4::bounds = bounds;
-        TEnsinoQ4::GeraQuadro(rows);
-    }
+void computeSource(const TableContext& context, const QString& table, RowSet& rows) {
+    if (table == QLatin1String("1"))
+        TEnsinoQ1::GeraQuadro(context, rows);
+    else if (table == QLatin1String("2"))
+        TEnsinoQ2::GeraQuadro(context, rows);
+    else if (table == QLatin1String("3"))
+        TEnsinoQ3::GeraQuadro(context, rows, Table3Kind::Source);
+    else
+        TEnsinoQ4::GeraQuadro(context, rows);
 }
 
 // Lists the journal lines of `s` (in R$1, debit less credit, or debits only when the engine sums
 // those) and returns their signed sum in the unit: rounded as the engine reads its SUM, and as it is
 // before rounding (`exact`).
-double journalLines(const SourceRows& s, const PeriodBounds& bounds, int term,
+double journalLines(const TableContext& context, const SourceRows& s, int term,
                     std::vector<SourceRowValue>& out, double& exact) {
+    const PeriodBounds& bounds = context.period;
     const JournalFilter filter = s.journal(bounds);
-    const QueryResult r = dm->select(
+    const QueryResult r = context.ledger.db.select(
         QStringLiteral("SELECT P.DATAE, P.BALCO, P.DEBIT, P.CREDI FROM CONDIA_TCE P ") + filter.joins +
             QStringLiteral("WHERE ") + filter.condition + QStringLiteral(" ORDER BY P.DATAE, P.BALCO"),
         filter.params);
@@ -697,8 +687,8 @@ const DerivedFigure* findDerivedFigure(const QString& table, const QString& part
     return nullptr;
 }
 
-std::optional<DerivedFigure> derivedFigureAt(const QString& table, const QString& part, int row,
-                                             const QString& column, const PeriodBounds& bounds) {
+std::optional<DerivedFigure> derivedFigureAt(const TableContext& context, const QString& table,
+                                             const QString& part, int row, const QString& column) {
     if (const DerivedFigure* f = findDerivedFigure(table, part, row, column)) return *f;
     const QString upper = column.toUpper();
     const bool applications = table == QLatin1String("7") && part.isEmpty() && row >= 1 &&
@@ -710,8 +700,8 @@ std::optional<DerivedFigure> derivedFigureAt(const QString& table, const QString
     if (!applications && !earmarkedTotals) return std::nullopt;
     // Table 7's rows follow the applications of the period: the engine says where each comes from.
     RowSet q2, q4;
-    computeSource(QStringLiteral("2"), bounds, q2);
-    computeSource(QStringLiteral("4"), bounds, q4);
+    computeSource(context, QStringLiteral("2"), q2);
+    computeSource(context, QStringLiteral("4"), q4);
     const std::vector<TEnsinoQ7::Origin> origins = TEnsinoQ7::Origins(q2, q4);
     if (earmarkedTotals) {
         std::vector<int> revenues, balances;
@@ -783,7 +773,7 @@ std::optional<DerivedFigure> derivedFigureAt(const QString& table, const QString
     return f;
 }
 
-DerivedTrace traceDerived(const DerivedFigure& figure, const QString& column, const PeriodBounds& bounds) {
+DerivedTrace traceDerived(const TableContext& context, const DerivedFigure& figure, const QString& column) {
     DerivedTrace trace;
     trace.figure = figure;
     trace.column = column.toUpper();
@@ -795,7 +785,7 @@ DerivedTrace traceDerived(const DerivedFigure& figure, const QString& column, co
     std::map<QString, RowSet> sets;
     for (const DerivedTerm& term : terms)
         for (const SourceRows& s : term.sources)
-            if (!s.journal && !sets.count(s.table)) computeSource(s.table, bounds, sets[s.table]);
+            if (!s.journal && !sets.count(s.table)) computeSource(context, s.table, sets[s.table]);
     std::vector<double> exactTotals;
     for (size_t t = 0; t < terms.size(); ++t) {
         double total = 0;
@@ -804,7 +794,7 @@ DerivedTrace traceDerived(const DerivedFigure& figure, const QString& column, co
         for (const SourceRows& s : terms[t].sources) {
             if (s.journal) {
                 double exact = 0;
-                total += journalLines(s, bounds, int(t), trace.rows, exact);
+                total += journalLines(context, s, int(t), trace.rows, exact);
                 exactTotal += exact;
                 fromJournal = true;
                 continue;

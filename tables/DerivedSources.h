@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tables/ExpenseFilter.h"
-#include "tables/PeriodBounds.h"
+#include "tables/TableContext.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,9 +74,9 @@ const std::vector<DerivedFigure>& derivedFigures();
 const DerivedFigure* findDerivedFigure(const QString& table, const QString& part, int row,
                                        const QString& column);
 // The figure at `row` of the part, also for Table 7, whose rows follow the ledger's applications
-// (its sources are found for `bounds`; throws DbError). Empty when the figure is not traceable.
-std::optional<DerivedFigure> derivedFigureAt(const QString& table, const QString& part, int row,
-                                             const QString& column, const PeriodBounds& bounds);
+// (its sources are computed in `context`; throws DbError). Empty when the figure is not traceable.
+std::optional<DerivedFigure> derivedFigureAt(const TableContext& context, const QString& table,
+                                             const QString& part, int row, const QString& column);
 
 // One source row as traced: its table, line, key (as the explain command takes it) and value.
 struct SourceRowValue {
@@ -97,8 +97,8 @@ struct DerivedTrace {
     double total = 0; // the figure: rounded sum (its magnitude when shown so) or the formula's value
 };
 
-// Computes the source tables for `bounds` and lists the rows that make the figure. Table 3 is
+// Computes the source tables in `context` and lists the rows that make the figure. Table 3 is
 // computed as the other engines read it (no exclusions of its own report). Throws DbError.
-DerivedTrace traceDerived(const DerivedFigure& figure, const QString& column, const PeriodBounds& bounds);
+DerivedTrace traceDerived(const TableContext& context, const DerivedFigure& figure, const QString& column);
 
 } // namespace tesmira

@@ -129,11 +129,12 @@ TableDef table4(int seq) {
              {"SALDO", {{0, 1}, {1, 1}, {2, -1}}}}};
 }
 
-std::vector<LineFilters> dataLines(const QString& table, const QString& table3Kind = QStringLiteral("3")) {
-    if (table == QLatin1String("1")) return TEnsinoQ1::DataLines();
-    if (table == QLatin1String("2")) return TEnsinoQ2::DataLines();
-    if (table == QLatin1String("3")) return TEnsinoQ3::DataLines(table3Kind);
-    if (table == QLatin1String("4")) return TEnsinoQ4::DataLines();
+std::vector<LineFilters> dataLines(const QString& table, const PeriodBounds& period = {},
+                                   Table3Kind table3 = Table3Kind::Report) {
+    if (table == QLatin1String("1")) return TEnsinoQ1::DataLines(period);
+    if (table == QLatin1String("2")) return TEnsinoQ2::DataLines(period);
+    if (table == QLatin1String("3")) return TEnsinoQ3::DataLines(period, table3);
+    if (table == QLatin1String("4")) return TEnsinoQ4::DataLines(period);
     throw TraceRequestError(
         QStringLiteral("O quadro %1 não tem lançamentos próprios; só os quadros 1 a 4 são listados.")
             .arg(table));
@@ -194,7 +195,7 @@ struct Line {
     QString codre, fongrupo, vingrupo, vincodigo, conta, ug, ie;
 };
 
-std::vector<Line> listPostings(const TableDef& def, const QString& filter, const QStringList& key) {
+std::vector<Line> listPostings(Tdm& db, const TableDef& def, const QString& filter, const QStringList& key) {
     QStringList conditions;
     QVariantList params;
     for (size_t i = 0; i < def.key.size(); ++i) {
@@ -208,7 +209,7 @@ std::vector<Line> listPostings(const TableDef& def, const QString& filter, const
                         QLatin1String(def.joins) + QStringLiteral(" WHERE (") + withoutWhere(filter) +
                         QStringLiteral(") AND ") + conditions.join(QStringLiteral(" AND ")) +
                         QStringLiteral(" ORDER BY P.DATAE, P.BALCO");
-    const QueryResult r = dm->select(sql, params);
+    const QueryResult r = db.select(sql, params);
     std::vector<Line> lines;
     for (int rec = 0; rec < r.size(); ++rec) {
         Line l;
@@ -277,15 +278,11 @@ QStringList traceColumns(const QString& table) {
     return columns;
 }
 
-FigureTrace traceFigure(const QString& table, int seq, const QStringList& key, const QString& column,
-                        const PeriodBounds& bounds, const QString& table3Kind) {
-    if (!isTraceableTable(table)) dataLines(table);
-    // The line filters are built from the engine's own bounds, as its generation builds them.
-    if (table == QLatin1String("1")) TEnsinoQ1::bounds = bounds;
-    if (table == QLatin1String("2")) TEnsinoQ2::bounds = bounds;
-    if (table == QLatin1String("3")) TEnsinoQ3::bounds = bounds;
-    if (table == QLatin1String("4")) TEnsinoQ4::bounds = bounds;
-    const std::vector<LineFilters> lines = dataLines(table, table3Kind);
+FigureTrace traceFigure(const TableContext& context, const QString& table, int seq, const QStringList& key,
+                        const QString& column, Table3Kind table3) {
+    const PeriodBounds& bounds = context.period;
+    // The line filters are built for the period as the engine's generation builds them.
+    const std::vector<LineFilters> lines = dataLines(table, bounds, table3);
     const LineFilters& line = findLine(lines, table, seq);
     const TableDef def = tableDef(table, seq);
     if (key.size() > qsizetype(def.key.size())) {
@@ -322,7 +319,7 @@ FigureTrace traceFigure(const QString& table, int seq, const QStringList& key, c
     for (const StepDef& s : def.steps) {
         const QString& filter = line.filters.value(s.filter);
         if (!filter.isEmpty() && !byFilter.count(s.filter))
-            byFilter[s.filter] = listPostings(def, filter, trace.key);
+            byFilter[s.filter] = listPostings(context.ledger.db, def, filter, trace.key);
     }
     const auto stepLines = [&](int step) -> const std::vector<Line>* {
         const auto it = byFilter.find(def.steps[size_t(step)].filter);

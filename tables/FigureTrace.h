@@ -1,6 +1,7 @@
 #pragma once
 
-#include "tables/PeriodBounds.h"
+#include "tables/TEnsinoQ3.h"
+#include "tables/TableContext.h"
 
 #include <QDate>
 #include <QString>
@@ -66,12 +67,12 @@ QStringList traceKeyFields(const QString& table, int seq);
 QStringList traceColumns(const QString& table);
 
 // The postings behind one figure of a data row of Tables 1 to 4, selected with the engine's own
-// line filters for `bounds` (end date and unit), the key values bound as parameters. `key` holds
-// the values of traceKeyFields in order; missing trailing values are empty texts. Throws
-// TraceRequestError for a request naming no figure, DbError for database failures.
-// Table 3 is traced as its own report prints it (`table3Kind` "3"); an empty kind traces it as
-// the other engines read it (without the report's exclusions).
-FigureTrace traceFigure(const QString& table, int seq, const QStringList& key, const QString& column,
-                        const PeriodBounds& bounds, const QString& table3Kind = QStringLiteral("3"));
+// line filters for the context's period (end date and unit), read from its ledger, the key
+// values bound as parameters. `key` holds the values of traceKeyFields in order; missing
+// trailing values are empty texts. Throws TraceRequestError for a request naming no figure,
+// DbError for database failures. Table 3 is traced as its own report prints it unless `table3`
+// asks for the rows the other engines read (without the report's exclusions).
+FigureTrace traceFigure(const TableContext& context, const QString& table, int seq, const QStringList& key,
+                        const QString& column, Table3Kind table3 = Table3Kind::Report);
 
 } // namespace tesmira

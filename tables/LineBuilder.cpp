@@ -81,32 +81,16 @@ class KeyIndex {
     QHash<QString, QList<int>> rowsByKey_;
 };
 
-// While an engine's generation runs only to learn its statements, the line steps go here.
-std::vector<LineStep>* collectedSteps = nullptr;
-
-class CollectSteps {
-  public:
-    explicit CollectSteps(std::vector<LineStep>* steps) : previous_(collectedSteps) {
-        collectedSteps = steps;
-    }
-    ~CollectSteps() { collectedSteps = previous_; }
-    CollectSteps(const CollectSteps&) = delete;
-    CollectSteps& operator=(const CollectSteps&) = delete;
-
-  private:
-    std::vector<LineStep>* previous_;
-};
-
 // One statement is kept to a size the server parses quickly.
 constexpr size_t kStepsPerStatement = 32;
 
 // Answers the steps that share a shape with one statement per shape, and leaves each step's
 // own result with the connection for when the step asks for it.
-void fetchCombined(const std::vector<LineStep>& steps) {
+void fetchCombined(Tdm& db, const std::vector<LineStep>& steps) {
     std::vector<std::pair<QString, std::vector<const LineStep*>>> shapes;
     QSet<QString> seen;
     for (const LineStep& step : steps) {
-        if (step.sql.isEmpty() || seen.contains(step.sql) || dm->remembers(step.sql) || !combinable(step))
+        if (step.sql.isEmpty() || seen.contains(step.sql) || db.remembers(step.sql) || !combinable(step))
             continue;
         seen.insert(step.sql);
         const QString shape = combinationShape(step);
@@ -120,9 +104,9 @@ void fetchCombined(const std::vector<LineStep>& steps) {
             const std::vector<const LineStep*> chunk(
                 all.begin() + qsizetype(from),
                 all.begin() + qsizetype(std::min(all.size(), from + kStepsPerStatement)));
-            const QueryResult combined = dm->select(combinedStatement(chunk));
+            const QueryResult combined = db.select(combinedStatement(chunk));
             for (size_t n = 0; n < chunk.size(); ++n)
-                dm->remember(chunk[n]->sql, stepResult(combined, *chunk[n], int(n) + 1));
+                db.remember(chunk[n]->sql, stepResult(combined, *chunk[n], int(n) + 1));
         }
     }
 }
@@ -139,18 +123,18 @@ int appendRow(RowSet& rows, const LineFamily& family, const QueryResult& r, int 
 
 } // namespace
 
-void addLineRows(RowSet& rows, const LineFamily& family, int quadro, const std::vector<LineStep>& steps,
-                 int divisor) {
+void addLineRows(const LedgerSession& ledger, RowSet& rows, const LineFamily& family, int quadro,
+                 const std::vector<LineStep>& steps, int divisor) {
     if (steps.empty() || steps.front().sql.isEmpty()) return;
-    if (collectedSteps) {
-        collectedSteps->insert(collectedSteps->end(), steps.begin(), steps.end());
+    if (ledger.collecting) {
+        ledger.collecting->insert(ledger.collecting->end(), steps.begin(), steps.end());
         return;
     }
     KeyIndex index(rows, family, quadro);
     for (size_t s = 0; s < steps.size(); ++s) {
         const LineStep& step = steps[s];
         if (step.sql.isEmpty()) continue;
-        const QueryResult r = dm->select(step.sql);
+        const QueryResult r = ledger.db.select(step.sql);
         for (int rec = 0; rec < r.size(); ++rec) {
             const double amount = ledgerAmount(r, rec, step.column, divisor);
             const std::optional<int> found = s == 0 ? std::nullopt : index.find(family, r, rec);
@@ -169,30 +153,33 @@ void addLineRows(RowSet& rows, const LineFamily& family, int quadro, const std::
     }
 }
 
-void generateLines(RowSet& rows, const std::function<void(RowSet&)>& generate) {
-    if (!dm || dm->queryMode == QueryMode::StatementByStatement || collectedSteps) {
-        generate(rows);
+void generateLines(const TableContext& context, RowSet& rows, const Generation& generate) {
+    Tdm& db = context.ledger.db;
+    if (db.queryMode == QueryMode::StatementByStatement || context.ledger.collecting) {
+        generate(context, rows);
         return;
     }
-    const Tdm::Snapshot snapshot(*dm);
-    if (dm->queryMode == QueryMode::Combined) {
+    const Tdm::Snapshot snapshot(db);
+    if (db.queryMode == QueryMode::Combined) {
         std::vector<LineStep> steps;
         {
-            const CollectSteps collect(&steps);
+            TableContext collecting = context;
+            collecting.ledger.collecting = &steps;
             RowSet scratch;
-            generate(scratch);
+            generate(collecting, scratch);
         }
-        fetchCombined(steps);
+        fetchCombined(db, steps);
     }
-    generate(rows);
+    generate(context, rows);
 }
 
-QueryResult selectAggregate(const AggregateParts& parts, const QString& column) {
+QueryResult selectAggregate(const LedgerSession& ledger, const AggregateParts& parts, const QString& column) {
+    Tdm& db = ledger.db;
     LineStep step{parts.sql(column), column, column, false, std::nullopt, parts};
-    if (!dm || dm->queryMode != QueryMode::Combined || dm->remembers(step.sql) || !combinable(step) ||
+    if (db.queryMode != QueryMode::Combined || db.remembers(step.sql) || !combinable(step) ||
         !soloWorthCombining(step))
-        return dm->select(step.sql);
-    return stepResult(dm->select(combinedStatement({&step})), step, 1);
+        return db.select(step.sql);
+    return stepResult(db.select(combinedStatement({&step})), step, 1);
 }
 
 void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString& formula,

@@ -2,6 +2,7 @@
 
 #include "data/QueryResult.h"
 #include "tables/RowSet.h"
+#include "tables/TableContext.h"
 
 #include <QString>
 #include <QStringList>
@@ -86,19 +87,21 @@ struct LineFilters {
 // it), appending one when there is none.
 // Every amount is divided by `divisor` and rounded to two decimals. A step whose statement is
 // empty is skipped.
-void addLineRows(RowSet& rows, const LineFamily& family, int quadro, const std::vector<LineStep>& steps,
-                 int divisor);
+void addLineRows(const LedgerSession& ledger, RowSet& rows, const LineFamily& family, int quadro,
+                 const std::vector<LineStep>& steps, int divisor);
 
-// Runs an engine's generation `generate` into `rows` inside one ledger snapshot. When the
-// connection combines statements it first runs `generate` on a scratch row set only to learn
-// the line statements it sends (none is sent then), answers those of one shape with one
-// combined statement, and then runs it for real, every line statement answered from memory.
-void generateLines(RowSet& rows, const std::function<void(RowSet&)>& generate);
+// Runs an engine's generation `generate` into `rows` inside one snapshot of the context's
+// ledger. When the connection combines statements it first runs `generate` on a scratch row
+// set, with a context that collects the line steps, only to learn the line statements it sends
+// (none is sent then), answers those of one shape with one combined statement, and then runs
+// it for real, every line statement answered from memory.
+using Generation = std::function<void(const TableContext&, RowSet&)>;
+void generateLines(const TableContext& context, RowSet& rows, const Generation& generate);
 
 // One aggregate statement outside a line, with its amount under `column`: as it stands when the
 // connection sends statements one by one, else in the faster form its parts allow (a group
 // without lines of the statement may then be left out).
-QueryResult selectAggregate(const AggregateParts& parts, const QString& column);
+QueryResult selectAggregate(const LedgerSession& ledger, const AggregateParts& parts, const QString& column);
 
 // Writes a formula line: the three value fields of the first row whose `keyField` equals
 // `target` get the terms' totals ("4+", "3+10+20+"). Terms select every row with that line

@@ -5,9 +5,8 @@
 
 namespace tesmira {
 
-// The four values every engine keeps for itself: exercise year, the period's first and last
-// day as quoted date literals ('dd.mm.yyyy' with the apostrophes), and the money unit.
-// An engine that needs another table copies its own bounds into that engine first.
+// The period a table is computed for: exercise year, the period's first and last day as quoted
+// date literals ('dd.mm.yyyy' with the apostrophes), and the money unit.
 struct PeriodBounds {
     QString AnoExercicio;
     QString DataIni;

@@ -8,8 +8,6 @@
 
 namespace tesmira {
 
-PeriodBounds TEnsinoQ1::bounds;
-
 namespace {
 
 const QStringList kValues{QStringLiteral("PREV_INICIAL"), QStringLiteral("PREV_ATUAL"),
@@ -45,9 +43,9 @@ const QStringList C_FED{"171801%", "171806%"};
 const QStringList C_EST{"17280111%", "17280121%", "17280131%"};
 const QStringList C_EST_EXACT{"17280111", "17280121", "17280131"};
 
-QString where(const char* account, const QStringList& codeList) {
+QString where(const PeriodBounds& period, const char* account, const QStringList& codeList) {
     return QStringLiteral(" WHERE ") + QLatin1String(account) + QStringLiteral(" AND ") +
-           revenueCodes(codeList) + QStringLiteral(" AND (P.DATAE <= ") + TEnsinoQ1::bounds.DataFim +
+           revenueCodes(codeList) + QStringLiteral(" AND (P.DATAE <= ") + period.DataFim +
            QStringLiteral(") AND (P.IE <= 32) ");
 }
 
@@ -70,9 +68,9 @@ LineFamily family(int quadro, int seq, const QString& title) {
 
 } // namespace
 
-void TEnsinoQ1::AdicionaLinha(int quadro, int seq, const QString& title, const QString& initialForecast,
-                              const QString& updatedForecast, const QString& realised,
-                              const QString& deduction, RowSet& rows) {
+void TEnsinoQ1::AdicionaLinha(const TableContext& context, int quadro, int seq, const QString& title,
+                              const QString& initialForecast, const QString& updatedForecast,
+                              const QString& realised, const QString& deduction, RowSet& rows) {
     if (quadro != 1 && quadro != 2) return;
     if (initialForecast.isEmpty()) {
         const int row = rows.append();
@@ -87,20 +85,23 @@ void TEnsinoQ1::AdicionaLinha(int quadro, int seq, const QString& title, const Q
         return combinableStep(
             filter, [amount](const QString& f) { return statement(amount, f); }, column, target, subtract);
     };
-    addLineRows(rows, family(quadro, seq, title), quadro,
+    addLineRows(context.ledger, rows, family(quadro, seq, title), quadro,
                 {step(initialForecast, kDebitMinusCredit, "PREVISAO", "PREV_INICIAL", false),
                  step(updatedForecast, kDebitMinusCredit, "ATUALIZAD0", "PREV_ATUAL", false),
                  step(realised, kCreditMinusDebit, "ACUMULADO", "ACUMULADO", false),
                  step(deduction, kCreditMinusDebit, "ACUMULADO", "ACUMULADO", true)},
-                bounds.Divisor);
+                context.period.Divisor);
 }
 
 void TEnsinoQ1::SomaLinhas(const QString& keyField, int target, const QString& formula, RowSet& rows) {
     tesmira::SomaLinhas(rows, keyField, target, formula, kValues);
 }
 
-std::vector<LineFilters> TEnsinoQ1::DataLines() {
-    const auto group1 = [](int seq, const QStringList& forecast, const QStringList& realisedCodes) {
+std::vector<LineFilters> TEnsinoQ1::DataLines(const PeriodBounds& period) {
+    const auto where = [&period](const char* account, const QStringList& codeList) {
+        return tesmira::where(period, account, codeList);
+    };
+    const auto group1 = [&where](int seq, const QStringList& forecast, const QStringList& realisedCodes) {
         return LineFilters{1,
                            seq,
                            QString(),
@@ -108,7 +109,7 @@ std::vector<LineFilters> TEnsinoQ1::DataLines() {
                            {where(A_PI, forecast), where(A_PA, forecast), where(A_RE, realisedCodes),
                             where(A_DE, forecast)}};
     };
-    const auto group2 = [](int seq, const QStringList& list) {
+    const auto group2 = [&where](int seq, const QStringList& list) {
         return LineFilters{
             2, seq, QString(), kData, {where(B_PI, list), where(B_PA, list), where(B_RE, list), QString()}};
     };
@@ -117,22 +118,22 @@ std::vector<LineFilters> TEnsinoQ1::DataLines() {
             group2(71, C_EST_EXACT)};
 }
 
-void TEnsinoQ1::GeraQuadro(RowSet& rows) {
-    generateLines(rows, generate);
+void TEnsinoQ1::GeraQuadro(const TableContext& context, RowSet& rows) {
+    generateLines(context, rows, generate);
 }
 
-void TEnsinoQ1::generate(RowSet& rows) {
+void TEnsinoQ1::generate(const TableContext& context, RowSet& rows) {
     prepareRowSet(rows, Layout::Q1);
     const QString none;
     const auto H = [&](int q, int seq, const char* title) {
-        AdicionaLinha(q, seq, QString::fromUtf8(title), none, none, none, none, rows);
+        AdicionaLinha(context, q, seq, QString::fromUtf8(title), none, none, none, none, rows);
     };
-    const std::vector<LineFilters> lines = DataLines();
+    const std::vector<LineFilters> lines = DataLines(context.period);
     const auto D = [&](int seq) {
         for (const LineFilters& l : lines)
             if (l.seq == seq)
-                AdicionaLinha(l.quadro, l.seq, l.title, l.filters.at(0), l.filters.at(1), l.filters.at(2),
-                              l.filters.at(3), rows);
+                AdicionaLinha(context, l.quadro, l.seq, l.title, l.filters.at(0), l.filters.at(1),
+                              l.filters.at(2), l.filters.at(3), rows);
     };
     const auto F = [&](int seq, const char* formula) {
         SomaLinhas(QStringLiteral("SEQ"), seq, QLatin1String(formula), rows);

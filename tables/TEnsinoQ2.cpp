@@ -8,8 +8,6 @@
 
 namespace tesmira {
 
-PeriodBounds TEnsinoQ2::bounds;
-
 namespace {
 
 AggregateParts statement(const char* amount, const QString& filter) {
@@ -60,8 +58,8 @@ QString groupsOut() {
 }
 
 // " WHERE (P.DATAE <= …) AND <conditions> AND (P.IE <= 32) "
-QString where(const QStringList& conditions) {
-    return QStringLiteral(" WHERE (P.DATAE <= ") + TEnsinoQ2::bounds.DataFim + QStringLiteral(") AND ") +
+QString where(const PeriodBounds& period, const QStringList& conditions) {
+    return QStringLiteral(" WHERE (P.DATAE <= ") + period.DataFim + QStringLiteral(") AND ") +
            conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" AND (P.IE <= 32) ");
 }
 
@@ -86,9 +84,9 @@ LineFamily family(int quadro, int seq, const QString& title) {
 
 } // namespace
 
-void TEnsinoQ2::AdicionaLinha(int quadro, int seq, const QString& title, const QString& initialForecast,
-                              const QString& updatedForecast, const QString& realised,
-                              const QString& deduction, RowSet& rows) {
+void TEnsinoQ2::AdicionaLinha(const TableContext& context, int quadro, int seq, const QString& title,
+                              const QString& initialForecast, const QString& updatedForecast,
+                              const QString& realised, const QString& deduction, RowSet& rows) {
     if (quadro != 1 && quadro != 2) return;
     if (initialForecast.isEmpty()) {
         const int row = rows.append();
@@ -102,16 +100,19 @@ void TEnsinoQ2::AdicionaLinha(int quadro, int seq, const QString& title, const Q
         return combinableStep(
             filter, [amount](const QString& f) { return statement(amount, f); }, column, target, subtract);
     };
-    addLineRows(rows, family(quadro, seq, title), quadro,
+    addLineRows(context.ledger, rows, family(quadro, seq, title), quadro,
                 {step(initialForecast, kDebitMinusCredit, "PREVISAO", "PREV_INICIAL", false),
                  step(updatedForecast, kDebitMinusCredit, "ATUALIZAD0", "PREV_ATUAL", false),
                  step(realised, kCreditMinusDebit, "ACUMULADO", "ACUMULADO", false),
                  step(deduction, kCreditMinusDebit, "ACUMULADO", "ACUMULADO", true)},
-                bounds.Divisor);
+                context.period.Divisor);
 }
 
-std::vector<LineFilters> TEnsinoQ2::DataLines() {
+std::vector<LineFilters> TEnsinoQ2::DataLines(const PeriodBounds& period) {
     std::vector<LineFilters> lines;
+    const auto where = [&period](const QStringList& conditions) {
+        return tesmira::where(period, conditions);
+    };
     const auto line = [&](int quadro, int seq, const char* title, const QStringList& f1,
                           const QStringList& f2, const QStringList& f3, const QStringList& f4) {
         lines.push_back(
@@ -155,15 +156,14 @@ std::vector<LineFilters> TEnsinoQ2::DataLines() {
     return lines;
 }
 
-void TEnsinoQ2::GeraQuadro(RowSet& rows, const QString& forecastSetting) {
-    Q_UNUSED(forecastSetting)
-    generateLines(rows, generate);
+void TEnsinoQ2::GeraQuadro(const TableContext& context, RowSet& rows) {
+    generateLines(context, rows, generate);
 }
 
-void TEnsinoQ2::generate(RowSet& rows) {
+void TEnsinoQ2::generate(const TableContext& context, RowSet& rows) {
     prepareRowSet(rows, Layout::Q2);
-    for (const LineFilters& l : DataLines())
-        AdicionaLinha(l.quadro, l.seq, l.title, l.filters.at(0), l.filters.at(1), l.filters.at(2),
+    for (const LineFilters& l : DataLines(context.period))
+        AdicionaLinha(context, l.quadro, l.seq, l.title, l.filters.at(0), l.filters.at(1), l.filters.at(2),
                       l.filters.at(3), rows);
     finishRowSet(rows, Layout::Q2);
 }

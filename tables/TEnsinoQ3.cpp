@@ -7,15 +7,13 @@
 
 namespace tesmira {
 
-PeriodBounds TEnsinoQ3::bounds;
-
 namespace {
 
 // Ends the committed, liquidated and paid filters. Table 3's own report leaves out category
 // 3.3.90.47.12 and budget modalities 71, 73 and 74 from the execution columns; a posting without
 // a budget allocation fails the modality test.
-QString extraCommitmentCondition(const QString& kind) {
-    return kind == QLatin1String("3")
+QString extraCommitmentCondition(Table3Kind kind) {
+    return kind == Table3Kind::Report
                ? QStringLiteral("  AND (COALESCE(P.CDCATEC, E.CATEC, D.CATEC, E.CATEC_ANT) not like "
                                 "'3.3.90.47.12%')   AND ((D.MODALIDADE <> 71) AND (D.MODALIDADE <> 73) "
                                 "AND (D.MODALIDADE <> 74)) ")
@@ -69,9 +67,10 @@ QString atypicalSubfunctions() {
         .arg(QLatin1String(SUBFUNCTION_EXPR));
 }
 
-QString where(const char* account, const QString& subfunctions, bool execution, const QString& extra) {
+QString where(const PeriodBounds& period, const char* account, const QString& subfunctions, bool execution,
+              const QString& extra) {
     QString w = QStringLiteral(" WHERE ") + QLatin1String(account) + QStringLiteral("   AND (P.DATAE <= ") +
-                TEnsinoQ3::bounds.DataFim + QStringLiteral(") ") +
+                period.DataFim + QStringLiteral(") ") +
                 QStringLiteral("  AND (%1 = 12)").arg(QLatin1String(FUNCTION_EXPR)) + subfunctions;
     if (execution)
         return w + QStringLiteral(" AND (P.VINGRUPO LIKE '2%') AND (P.IE <> 34)") + extra + QLatin1Char(' ');
@@ -99,23 +98,27 @@ LineFamily family(int quadro, int seq, const QString& title) {
 
 } // namespace
 
-void TEnsinoQ3::AdicionaLinha(int quadro, int seq, const QString& title, const QString& initial,
-                              const QString& updated, const QString& committed, const QString& liquidated,
-                              const QString& paid, RowSet& rows) {
+void TEnsinoQ3::AdicionaLinha(const TableContext& context, int quadro, int seq, const QString& title,
+                              const QString& initial, const QString& updated, const QString& committed,
+                              const QString& liquidated, const QString& paid, RowSet& rows) {
     if (quadro < 1 || quadro > 4) return;
     const auto step = [](const QString& filter, const char* amount, const char* column) {
         return combinableStep(
             filter, [amount](const QString& f) { return statement(amount, f); }, column, column);
     };
-    addLineRows(rows, family(quadro, seq, title), quadro,
+    addLineRows(context.ledger, rows, family(quadro, seq, title), quadro,
                 {step(initial, kDebitMinusCredit, "INICIAL"), step(updated, kDebitMinusCredit, "ATUALIZADO"),
                  step(committed, kCreditMinusDebit, "EMPENHADO"),
                  step(liquidated, kCreditMinusDebit, "LIQUIDADO"), step(paid, kCreditMinusDebit, "PAGO")},
-                bounds.Divisor);
+                context.period.Divisor);
 }
 
-std::vector<LineFilters> TEnsinoQ3::DataLines(const QString& kind) {
+std::vector<LineFilters> TEnsinoQ3::DataLines(const PeriodBounds& period, Table3Kind kind) {
     const QString extra = extraCommitmentCondition(kind);
+    const auto where = [&period](const char* account, const QString& subfunctions, bool execution,
+                                 const QString& extraCondition) {
+        return tesmira::where(period, account, subfunctions, execution, extraCondition);
+    };
     const auto line = [&](int quadro, int seq, const char* title, const QString& subfunctions) {
         return LineFilters{
             quadro,
@@ -130,14 +133,14 @@ std::vector<LineFilters> TEnsinoQ3::DataLines(const QString& kind) {
             line(2, 3, "FUNÇÃO: 12 - EDUCAÇÃO / SUBFUNÇÕES ATÍPICAS DE EDUCAÇÃO", atypicalSubfunctions())};
 }
 
-void TEnsinoQ3::GeraQuadro(RowSet& rows, const QString& kind) {
-    generateLines(rows, [&kind](RowSet& r) { generate(r, kind); });
+void TEnsinoQ3::GeraQuadro(const TableContext& context, RowSet& rows, Table3Kind kind) {
+    generateLines(context, rows, [kind](const TableContext& c, RowSet& r) { generate(c, r, kind); });
 }
 
-void TEnsinoQ3::generate(RowSet& rows, const QString& kind) {
+void TEnsinoQ3::generate(const TableContext& context, RowSet& rows, Table3Kind kind) {
     prepareRowSet(rows, Layout::Q3);
-    for (const LineFilters& l : DataLines(kind))
-        AdicionaLinha(l.quadro, l.seq, l.title, l.filters.at(0), l.filters.at(1), l.filters.at(2),
+    for (const LineFilters& l : DataLines(context.period, kind))
+        AdicionaLinha(context, l.quadro, l.seq, l.title, l.filters.at(0), l.filters.at(1), l.filters.at(2),
                       l.filters.at(3), l.filters.at(4), rows);
     finishRowSet(rows, Layout::Q3);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "tables/LineBuilder.h"
-#include "tables/PeriodBounds.h"
 #include "tables/RowSet.h"
 
 #include <QString>
@@ -9,27 +8,28 @@
 
 namespace tesmira {
 
+// Which rows Table 3 gives: its own report's, or those the other engines read (whose execution
+// columns keep what the report leaves out).
+enum class Table3Kind { Report, Source };
+
 // Table 3: education expenses (function 12) by subfunction, source, application and category.
 class TEnsinoQ3 {
   public:
-    static PeriodBounds bounds;
+    static void GeraQuadro(const TableContext& context, RowSet& rows, Table3Kind kind);
 
-    // `kind` is "3" for Table 3's own report and empty for the engines that read its rows.
-    static void GeraQuadro(RowSet& rows, const QString& kind);
-
-    // The data lines with their five filters for the current bounds and `kind` (as GeraQuadro).
-    static std::vector<LineFilters> DataLines(const QString& kind);
+    // The data lines with their five filters for the period and `kind` (as GeraQuadro).
+    static std::vector<LineFilters> DataLines(const PeriodBounds& period, Table3Kind kind);
 
     // One line: the rows of every classification the five filters return, each filter a
     // complete WHERE clause (initial and updated appropriation, committed, liquidated, paid).
-    static void AdicionaLinha(int quadro, int seq, const QString& title, const QString& initial,
-                              const QString& updated, const QString& committed, const QString& liquidated,
-                              const QString& paid, RowSet& rows);
+    static void AdicionaLinha(const TableContext& context, int quadro, int seq, const QString& title,
+                              const QString& initial, const QString& updated, const QString& committed,
+                              const QString& liquidated, const QString& paid, RowSet& rows);
 
     TEnsinoQ3() = delete;
 
   private:
-    static void generate(RowSet& rows, const QString& kind);
+    static void generate(const TableContext& context, RowSet& rows, Table3Kind kind);
 };
 
 } // namespace tesmira

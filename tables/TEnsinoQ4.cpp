@@ -8,8 +8,6 @@
 
 namespace tesmira {
 
-PeriodBounds TEnsinoQ4::bounds;
-
 namespace {
 
 const char* const APPLICATION_GROUP = "COALESCE(P.VINGRUPO, C.VINGRUPO,'000') AS \"VINGRUPO\", "
@@ -112,15 +110,16 @@ void balance(RowSet& rows) {
 }
 
 // " WHERE <account> AND <IE> AND (P.DATAE <= …) <further conditions> "
-QString where(const char* account, const char* ie, const QString& further) {
+QString where(const PeriodBounds& period, const char* account, const char* ie, const QString& further) {
     return QStringLiteral(" WHERE ") + QLatin1String(account) + QStringLiteral(" AND ") + QLatin1String(ie) +
-           QStringLiteral(" AND (P.DATAE <= ") + TEnsinoQ4::bounds.DataFim + QStringLiteral(") ") + further;
+           QStringLiteral(" AND (P.DATAE <= ") + period.DataFim + QStringLiteral(") ") + further;
 }
 
 } // namespace
 
-void TEnsinoQ4::AdicionaLinha(int quadro, int seq, const QString& grupo, const QString& titulo,
-                              const QString& opening, const QString& movement, RowSet& rows) {
+void TEnsinoQ4::AdicionaLinha(const TableContext& context, int quadro, int seq, const QString& grupo,
+                              const QString& titulo, const QString& opening, const QString& movement,
+                              RowSet& rows) {
     if (quadro != 1 && quadro != 2) return;
     if (opening.isEmpty() && movement.isEmpty()) {
         const int row = rows.append();
@@ -149,18 +148,21 @@ void TEnsinoQ4::AdicionaLinha(int quadro, int seq, const QString& grupo, const Q
     };
     // Control accounts of the year keep credit balances; those of previous years debit ones.
     const char* controlOpening = seq == 6 ? CREDIT_MINUS_DEBIT : DEBIT_MINUS_CREDIT;
-    addLineRows(rows, family(quadro, seq, grupo, titulo), quadro,
+    addLineRows(context.ledger, rows, family(quadro, seq, grupo, titulo), quadro,
                 {step(opening, DEBIT_MINUS_CREDIT, controlOpening, false, "SALDO", "SALDO_ANT",
                       {"ENTRADAS", "SAIDAS", "SALDO"}),
                  // Exits stay null on the rows entries append: the exits step fills them.
                  step(movement, DEBITS, CREDITS, true, "ENTRADAS", "ENTRADAS", {"SALDO_ANT", "SALDO"}),
                  step(movement, CREDITS, DEBITS, true, "SAIDAS", "SAIDAS", {"SALDO_ANT", "ENTRADAS"})},
-                bounds.Divisor);
+                context.period.Divisor);
     balance(rows);
 }
 
-std::vector<LineFilters> TEnsinoQ4::DataLines() {
+std::vector<LineFilters> TEnsinoQ4::DataLines(const PeriodBounds& period) {
     std::vector<LineFilters> lines;
+    const auto where = [&period](const char* account, const char* ie, const QString& further) {
+        return tesmira::where(period, account, ie, further);
+    };
     // The posting's application group, else the bank account's, begins with 2.
     const QString a2 = QStringLiteral(" AND (COALESCE(P.VINGRUPO, C.VINGRUPO) LIKE '2%') ");
     const auto cash = [&](int seq, const char* grupo, const char* titulo, const char* account,
@@ -199,14 +201,14 @@ std::vector<LineFilters> TEnsinoQ4::DataLines() {
     return lines;
 }
 
-void TEnsinoQ4::GeraQuadro(RowSet& rows) {
-    generateLines(rows, generate);
+void TEnsinoQ4::GeraQuadro(const TableContext& context, RowSet& rows) {
+    generateLines(context, rows, generate);
 }
 
-void TEnsinoQ4::generate(RowSet& rows) {
+void TEnsinoQ4::generate(const TableContext& context, RowSet& rows) {
     prepareRowSet(rows, Layout::Q4);
-    for (const LineFilters& l : DataLines())
-        AdicionaLinha(l.quadro, l.seq, l.grupo, l.title, l.filters.at(0), l.filters.at(1), rows);
+    for (const LineFilters& l : DataLines(context.period))
+        AdicionaLinha(context, l.quadro, l.seq, l.grupo, l.title, l.filters.at(0), l.filters.at(1), rows);
     finishRowSet(rows, Layout::Q4);
 }
 

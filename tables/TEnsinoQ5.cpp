@@ -1,6 +1,5 @@
 #include "tables/TEnsinoQ5.h"
 
-#include "data/Tdm.h"
 #include "tables/Arredonda.h"
 #include "tables/Layouts.h"
 #include "tables/TEnsinoQ1.h"
@@ -14,11 +13,6 @@
 #include <optional>
 
 namespace tesmira {
-
-PeriodBounds TEnsinoQ5::bounds;
-double TEnsinoQ5::FundebPrevisto = 0;
-double TEnsinoQ5::FundebArrecadado = 0;
-double TEnsinoQ5::FundebArrecadadoBruto = 0;
 
 namespace {
 
@@ -108,11 +102,10 @@ void appendB(RowSet& rows, int ordem, const char* grupo, const Value& coluna1, c
 
 } // namespace
 
-void TEnsinoQ5::GeraQuadroA(RowSet& rows) {
+void TEnsinoQ5::GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals) {
     prepareRowSet(rows, Layout::Q5A);
-    TEnsinoQ2::bounds = bounds;
     RowSet q2;
-    TEnsinoQ2::GeraQuadro(q2, dm->forecastSetting);
+    TEnsinoQ2::GeraQuadro(context, q2);
     const QString transfers = QStringLiteral("QUADRO = 2 AND SEQ = 0003");
     const QString yields = QStringLiteral("QUADRO = 2 AND SEQ = 0004");
     const double p3 = sumWhere(q2, transfers, "PREV_ATUAL");
@@ -124,29 +117,27 @@ void TEnsinoQ5::GeraQuadroA(RowSet& rows) {
 
     appendA(rows, 1, "RECEITAS DO FUNDEB", "RECEITAS", "Receitas de Transferências", p3, a3);
     appendA(rows, 2, "RECEITAS DO FUNDEB", "RECEITAS", "Receitas de Aplic. Financeiras", p4, a4);
-    FundebArrecadadoBruto = a;
+    totals.FundebArrecadadoBruto = a;
     appendA(rows, 4, "APLICAÇÕES MÍNIMAS OBRIGATÓRIAS", "APLICAÇÕES", "TOTAL", p, a);
     appendA(rows, 5, "APLICAÇÕES MÍNIMAS OBRIGATÓRIAS", "APLICAÇÕES", "MAGISTÉRIO (60%)", p * 60 / 100,
             a * 60 / 100);
-    FundebPrevisto = Arredonda(2, p);
-    FundebArrecadado = Arredonda(2, a);
+    totals.FundebPrevisto = Arredonda(2, p);
+    totals.FundebArrecadado = Arredonda(2, a);
     finishRowSet(rows, Layout::Q5A);
 }
 
-void TEnsinoQ5::GeraQuadroB(RowSet& rows) {
+void TEnsinoQ5::GeraQuadroB(const TableContext& context, RowSet& rows) {
     prepareRowSet(rows, Layout::Q5B);
-    TEnsinoQ1::bounds = bounds;
     RowSet q1;
-    TEnsinoQ1::GeraQuadro(q1);
+    TEnsinoQ1::GeraQuadro(context, q1);
     const QString retentions = QStringLiteral("SEQ = 61");
     const double p = sumWhere(q1, retentions, "PREV_ATUAL");
     const double r = sumWhere(q1, retentions, "ACUMULADO");
     appendB(rows, 1, "RETENÇÕES AO FUNDEB", QStringLiteral("Prev. Atualizada"), "Retido até Período",
             magnitude(p), magnitude(r));
 
-    TEnsinoQ2::bounds = bounds;
     RowSet q2;
-    TEnsinoQ2::GeraQuadro(q2, dm->forecastSetting);
+    TEnsinoQ2::GeraQuadro(context, q2);
     const double t = sumWhere(q2, QStringLiteral("QUADRO = 2 AND SEQ = 0003"), "ACUMULADO");
     appendB(rows, 2, "APURAÇÃO DO RESULTADO DO FUNDEB ATÉ O PERÍODO",
             QString::fromUtf8("Transferências Recebidas"), "Retenções", magnitude(t), magnitude(r));
@@ -182,11 +173,10 @@ std::vector<NetExpense> TEnsinoQ5::NetExpenses() {
     };
 }
 
-void TEnsinoQ5::GeraQuadroC(RowSet& rows) {
+void TEnsinoQ5::GeraQuadroC(const TableContext& context, RowSet& rows, const TableTotals& totals) {
     prepareRowSet(rows, Layout::Expense);
-    TEnsinoQ3::bounds = bounds;
     RowSet t;
-    TEnsinoQ3::GeraQuadro(t, QString());
+    TEnsinoQ3::GeraQuadro(context, t, Table3Kind::Source);
 
     const std::vector<ExpenseLine> lines = expenseLines("DESPESAS TOTAIS");
     const std::vector<ExpenseFilter> filters = ExpenseFilters();
@@ -210,10 +200,10 @@ void TEnsinoQ5::GeraQuadroC(RowSet& rows) {
         const ExpenseFilter& f = filters[n];
         const int row = appendRow(f.ordem, l.grupo, l.subgrupo, l.titulo);
         if (!f.appropriation.isEmpty())
-            setAmount(row, "DOTACAO", sumWhere(t, f.appropriation, "ATUALIZADO"), FundebPrevisto);
+            setAmount(row, "DOTACAO", sumWhere(t, f.appropriation, "ATUALIZADO"), totals.FundebPrevisto);
         for (int i = 0; i < 3; ++i) {
             const double sum = sumWhere(t, f.execution, kExecution[i]);
-            setAmount(row, kExecution[i], sum, FundebArrecadado);
+            setAmount(row, kExecution[i], sum, totals.FundebArrecadado);
             stored[f.ordem][size_t(i)] = Arredonda(2, sum);
         }
     }
@@ -225,7 +215,7 @@ void TEnsinoQ5::GeraQuadroC(RowSet& rows) {
             double net = stored[n.minuend][size_t(i)];
             for (int s : n.subtrahends)
                 net -= stored[s][size_t(i)];
-            setAmount(row, kExecution[i], net, FundebArrecadado);
+            setAmount(row, kExecution[i], net, totals.FundebArrecadado);
             stored[n.ordem][size_t(i)] = Arredonda(2, net);
         }
     }
@@ -235,7 +225,7 @@ void TEnsinoQ5::GeraQuadroC(RowSet& rows) {
                                   "RECEITAS DO EXERCÍCIO",
                                   "", n.titulo);
         for (int i = 0; i < 3; ++i)
-            setAmount(row, kExecution[i], stored[n.ordem][size_t(i)], FundebArrecadadoBruto);
+            setAmount(row, kExecution[i], stored[n.ordem][size_t(i)], totals.FundebArrecadadoBruto);
     }
     finishRowSet(rows, Layout::Expense);
 }

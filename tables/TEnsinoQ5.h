@@ -1,8 +1,9 @@
 #pragma once
 
 #include "tables/ExpenseFilter.h"
-#include "tables/PeriodBounds.h"
 #include "tables/RowSet.h"
+#include "tables/TableContext.h"
+#include "tables/TableTotals.h"
 
 #include <QString>
 #include <vector>
@@ -13,16 +14,11 @@ namespace tesmira {
 // the expenses paid from FUNDEB with their deductions and net amounts (part C).
 class TEnsinoQ5 {
   public:
-    static PeriodBounds bounds;
-    // Bases of part C's percentages, written by every part A: forecast and receipts rounded,
-    // and the receipts unrounded. 0 until a part A runs.
-    static double FundebPrevisto;
-    static double FundebArrecadado;
-    static double FundebArrecadadoBruto;
-
-    static void GeraQuadroA(RowSet& rows);
-    static void GeraQuadroB(RowSet& rows);
-    static void GeraQuadroC(RowSet& rows);
+    // Part A leaves the bases of part C's percentages in `totals` (FundebPrevisto,
+    // FundebArrecadado, FundebArrecadadoBruto); part C reads them.
+    static void GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals);
+    static void GeraQuadroB(const TableContext& context, RowSet& rows);
+    static void GeraQuadroC(const TableContext& context, RowSet& rows, const TableTotals& totals);
 
     // The Table 3 row filters part C sums, in its append order, and its net lines (30 to 32;
     // lines 40 to 42 repeat their amounts over the unrounded receipts).

@@ -11,10 +11,6 @@
 
 namespace tesmira {
 
-PeriodBounds TEnsinoQ51::bounds;
-double TEnsinoQ51::TotalAplicar = 0;
-double TEnsinoQ51::TotalAplicado = 0;
-
 namespace {
 
 const QString kExclusions = QStringLiteral("((NOT CATEC LIKE '_._.71%') AND (NOT CATEC LIKE '_._.73%') AND "
@@ -79,9 +75,9 @@ const QString K21b =
 const char* const kExecution[] = {"EMPENHADO", "LIQUIDADO", "PAGO"};
 
 // A share of the total to apply, null when there is nothing to apply.
-Value percentOf(double amount) {
-    if (TEnsinoQ51::TotalAplicar == 0) return {};
-    return Arredonda(2, amount / TEnsinoQ51::TotalAplicar * 100);
+Value percentOf(double amount, double totalAplicar) {
+    if (totalAplicar == 0) return {};
+    return Arredonda(2, amount / totalAplicar * 100);
 }
 
 double sumWhere(RowSet& rows, const QString& filter, const char* field) {
@@ -101,9 +97,9 @@ int appendExpense(RowSet& rows, int ordem, const QString& grupo, const QString& 
     return row;
 }
 
-void setAmount(RowSet& rows, int row, const char* field, double sum) {
+void setAmount(RowSet& rows, int row, const char* field, double sum, double totalAplicar) {
     rows.set(row, QLatin1String(field), Arredonda(2, sum));
-    rows.set(row, QLatin1String(field) + QStringLiteral("_PER"), percentOf(sum));
+    rows.set(row, QLatin1String(field) + QStringLiteral("_PER"), percentOf(sum, totalAplicar));
 }
 
 void appendOrdemValor(RowSet& rows, int ordem, const char* titulo, double valor) {
@@ -115,12 +111,12 @@ void appendOrdemValor(RowSet& rows, int ordem, const char* titulo, double valor)
 
 } // namespace
 
-JournalFilter TEnsinoQ51::EarlierBalanceFilter() {
+JournalFilter TEnsinoQ51::EarlierBalanceFilter(const PeriodBounds& period) {
     return {
         QStringLiteral("(P.BALCO LIKE '89211%') AND (P.CDFUNCAO = 12) AND (P.DATAE <= ?) AND (P.IE <= 3) "
                        "AND (P.VINGRUPO LIKE '250%' OR P.VINGRUPO LIKE '251%' OR P.VINGRUPO LIKE '252%' OR "
                        "P.VINGRUPO LIKE '253%')"),
-        {QDate(bounds.AnoExercicio.toInt(), 1, 31)},
+        {QDate(period.AnoExercicio.toInt(), 1, 31)},
         QString(),
         false};
 }
@@ -129,25 +125,24 @@ QString TEnsinoQ51::YieldsFilter() {
     return QStringLiteral("QUADRO = 1 AND SEQ = 0002 AND VINGRUPO = '253*'");
 }
 
-void TEnsinoQ51::GeraQuadroA(RowSet& rows) {
+void TEnsinoQ51::GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals) {
     prepareRowSet(rows, Layout::Q51A);
-    const JournalFilter earlier = EarlierBalanceFilter();
-    const QueryResult r = dm->select(
+    const JournalFilter earlier = EarlierBalanceFilter(context.period);
+    const QueryResult r = context.ledger.db.select(
         QStringLiteral("SELECT CAST(COALESCE(SUM(P.DEBIT),0)-COALESCE(SUM(P.CREDI),0) AS NUMERIC(14,2)) AS "
                        "\"SALDO\" FROM CONDIA_TCE P WHERE ") +
             earlier.condition,
         earlier.params);
     const double saldo =
-        Arredonda(2, (r.isEmpty() ? 0.0 : r.number(0, QStringLiteral("SALDO"))) / bounds.Divisor);
+        Arredonda(2, (r.isEmpty() ? 0.0 : r.number(0, QStringLiteral("SALDO"))) / context.period.Divisor);
     appendOrdemValor(rows, 1, "SALDO REMANESCENTE DE EXERCÍCIOS ANTERIORES", saldo);
 
-    TEnsinoQ2::bounds = bounds;
     RowSet q2;
-    TEnsinoQ2::GeraQuadro(q2, dm->forecastSetting);
+    TEnsinoQ2::GeraQuadro(context, q2);
     const double yields = sumWhere(q2, YieldsFilter(), "ACUMULADO");
     appendOrdemValor(rows, 2, "RECEITA DE APLICAÇÕES FINANCEIRAS NO EXERCÍCIO", Arredonda(2, yields));
     appendOrdemValor(rows, 3, "TOTAL DAS RECEITAS A APLICAR NO EXERCÍCIO", Arredonda(2, yields + saldo));
-    TotalAplicar = yields + saldo;
+    totals.TotalAplicar = yields + saldo;
     finishRowSet(rows, Layout::Q51A);
 }
 
@@ -167,11 +162,10 @@ std::vector<NetExpense> TEnsinoQ51::NetExpenses() {
     };
 }
 
-void TEnsinoQ51::GeraQuadroB(RowSet& rows) {
+void TEnsinoQ51::GeraQuadroB(const TableContext& context, RowSet& rows, TableTotals& totals) {
     prepareRowSet(rows, Layout::Expense);
-    TEnsinoQ3::bounds = bounds;
     RowSet t;
-    TEnsinoQ3::GeraQuadro(t, QString());
+    TEnsinoQ3::GeraQuadro(context, t, Table3Kind::Source);
 
     const std::vector<ExpenseLine> lines = expenseLines("APLICAÇÃO NO EXERCÍCIO");
     const std::vector<ExpenseFilter> filters = ExpenseFilters();
@@ -182,9 +176,9 @@ void TEnsinoQ51::GeraQuadroB(RowSet& rows) {
                                       QString::fromUtf8(l.subgrupo), QString::fromUtf8(l.titulo));
         // A line without appropriation leaves DOTACAO and its percentage null.
         if (!f.appropriation.isEmpty())
-            setAmount(rows, row, "DOTACAO", sumWhere(t, f.appropriation, "ATUALIZADO"));
+            setAmount(rows, row, "DOTACAO", sumWhere(t, f.appropriation, "ATUALIZADO"), totals.TotalAplicar);
         for (const char* field : kExecution)
-            setAmount(rows, row, field, sumWhere(t, f.execution, field));
+            setAmount(rows, row, field, sumWhere(t, f.execution, field), totals.TotalAplicar);
     }
 
     // Each ORDEM a net line names counts every stored row carrying it.
@@ -201,16 +195,17 @@ void TEnsinoQ51::GeraQuadroB(RowSet& rows) {
         for (const char* f : kExecution) {
             const double net = sumWhere(stored, ordemFilter({n.minuend}), f) -
                                sumWhere(stored, ordemFilter(n.subtrahends), f);
-            setAmount(rows, row, f, net);
-            if (n.ordem == 30 && qstrcmp(f, "EMPENHADO") == 0) TotalAplicado = net;
+            setAmount(rows, row, f, net, totals.TotalAplicar);
+            if (n.ordem == 30 && qstrcmp(f, "EMPENHADO") == 0) totals.TotalAplicado = net;
         }
     }
     finishRowSet(rows, Layout::Expense);
 }
 
-void TEnsinoQ51::GeraQuadroC(RowSet& rows) {
+void TEnsinoQ51::GeraQuadroC(RowSet& rows, const TableTotals& totals) {
     prepareRowSet(rows, Layout::Q51C);
-    appendOrdemValor(rows, 1, "SALDO PENDENTE DE APLICAÇÃO", Arredonda(2, TotalAplicar - TotalAplicado));
+    appendOrdemValor(rows, 1, "SALDO PENDENTE DE APLICAÇÃO",
+                     Arredonda(2, totals.TotalAplicar - totals.TotalAplicado));
     finishRowSet(rows, Layout::Q51C);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "tables/ExpenseFilter.h"
-#include "tables/PeriodBounds.h"
 #include "tables/RowSet.h"
+#include "tables/TableContext.h"
+#include "tables/TableTotals.h"
 
 namespace tesmira {
 
@@ -10,19 +11,15 @@ namespace tesmira {
 // (balance and yields), part B (expenses, deductions, net), part C (balance still to apply).
 class TEnsinoQ51 {
   public:
-    static PeriodBounds bounds;
-    // Set by part A (revenues to apply, unrounded) and part B (net committed expense,
-    // unrounded); a later part reads what the latest earlier run left, 0 at program start.
-    static double TotalAplicar;
-    static double TotalAplicado;
-
-    static void GeraQuadroA(RowSet& rows);
-    static void GeraQuadroB(RowSet& rows);
-    static void GeraQuadroC(RowSet& rows);
+    // Part A leaves in `totals` the revenues to apply (TotalAplicar, unrounded), part B the net
+    // committed expense (TotalAplicado, unrounded); part B's percentages and part C read them.
+    static void GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals);
+    static void GeraQuadroB(const TableContext& context, RowSet& rows, TableTotals& totals);
+    static void GeraQuadroC(RowSet& rows, const TableTotals& totals);
 
     // Part A line 1, the balance left from earlier years: the journal lines it sums (debit less
-    // credit) for the current bounds. Line 2: the Table 2 rows of the yields.
-    static JournalFilter EarlierBalanceFilter();
+    // credit) for the period's exercise year. Line 2: the Table 2 rows of the yields.
+    static JournalFilter EarlierBalanceFilter(const PeriodBounds& period);
     static QString YieldsFilter();
 
     // The Table 3 row filters part B sums, in its append order (the third deduction of each

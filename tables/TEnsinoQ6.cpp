@@ -1,6 +1,5 @@
 #include "tables/TEnsinoQ6.h"
 
-#include "data/Tdm.h"
 #include "tables/Arredonda.h"
 #include "tables/Layouts.h"
 #include "tables/TEnsinoQ1.h"
@@ -16,10 +15,6 @@
 #include <optional>
 
 namespace tesmira {
-
-PeriodBounds TEnsinoQ6::bounds;
-double TEnsinoQ6::ImpostosPrevistos = 0;
-double TEnsinoQ6::ImpostosArrecadados = 0;
 
 namespace {
 
@@ -106,7 +101,7 @@ Value percentOf(double amount, double base) {
 
 class PartC {
   public:
-    explicit PartC(RowSet& rows) : rows_(rows) {}
+    PartC(RowSet& rows, const TableTotals& totals) : rows_(rows), totals_(totals) {}
 
     // Appends a row with unrounded amounts; returns what it stored.
     Three append(int ordem, const char* grupo, const char* subgrupo, const char* titulo,
@@ -119,20 +114,21 @@ class PartC {
         rows_.set(row, QStringLiteral("TITULO"), QString::fromUtf8(titulo));
         if (dotacao) {
             rows_.set(row, QStringLiteral("DOTACAO"), Arredonda(2, *dotacao));
-            rows_.set(row, QStringLiteral("DOTACAO_PER"), percentOf(*dotacao, TEnsinoQ6::ImpostosPrevistos));
+            rows_.set(row, QStringLiteral("DOTACAO_PER"), percentOf(*dotacao, totals_.ImpostosPrevistos));
         }
         Three stored{};
         for (size_t i = 0; i < 3; ++i) {
             stored[i] = Arredonda(2, execution[i]);
             rows_.set(row, QLatin1String(kExecution[i]), stored[i]);
             rows_.set(row, QLatin1String(kExecution[i]) + QStringLiteral("_PER"),
-                      percentOf(execution[i], TEnsinoQ6::ImpostosArrecadados));
+                      percentOf(execution[i], totals_.ImpostosArrecadados));
         }
         return stored;
     }
 
   private:
     RowSet& rows_;
+    const TableTotals& totals_;
 };
 
 Three executionOf(RowSet& rows, const QString& condition) {
@@ -148,17 +144,16 @@ Three difference(const Three& a, const Three& b) {
 
 // FUNDEB retained and not applied in the return: what was lost (received) or gained (retained)
 // beyond the FUNDEB expense, per execution stage.
-Three fundebNotReturned() {
-    TEnsinoQ5::bounds = TEnsinoQ6::bounds;
+Three fundebNotReturned(const TableContext& context) {
     RowSet result;
-    TEnsinoQ5::GeraQuadroB(result);
+    TEnsinoQ5::GeraQuadroB(context, result);
     const double received = lineValue(result, 2, "VALOR1");
     const double retained = lineValue(result, 2, "VALOR2");
     const double diff = lineValue(result, 3, "VALOR2");
 
-    TEnsinoQ5::bounds = TEnsinoQ6::bounds;
+    // Only the amounts are read: the percentages' bases of a part A do not matter here.
     RowSet expenses;
-    TEnsinoQ5::GeraQuadroC(expenses);
+    TEnsinoQ5::GeraQuadroC(context, expenses, TableTotals{});
     const std::optional<int> total = expenses.locate({QStringLiteral("QUADRO"), QStringLiteral("ORDEM")},
                                                      {Value(qint32(5)), Value(qint32(1))});
     Three out{};
@@ -183,11 +178,10 @@ void appendAB(RowSet& rows, int ordem, const char* grupo, const char* second, co
 
 } // namespace
 
-void TEnsinoQ6::GeraQuadroA(RowSet& rows) {
+void TEnsinoQ6::GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals) {
     prepareRowSet(rows, Layout::Q5A);
-    TEnsinoQ1::bounds = bounds;
     RowSet q1;
-    TEnsinoQ1::GeraQuadro(q1);
+    TEnsinoQ1::GeraQuadro(context, q1);
 
     struct Line {
         int ordem;
@@ -215,17 +209,18 @@ void TEnsinoQ6::GeraQuadroA(RowSet& rows) {
             realised += a;
         }
         if (count == 3) {
-            ImpostosPrevistos = forecast;
-            ImpostosArrecadados = realised;
+            totals.ImpostosPrevistos = forecast;
+            totals.ImpostosArrecadados = realised;
         }
     }
     finishRowSet(rows, Layout::Q5A);
 }
 
-void TEnsinoQ6::GeraQuadroB(RowSet& rows) {
+void TEnsinoQ6::GeraQuadroB(RowSet& rows, const TableTotals& totals) {
     prepareRowSet(rows, Layout::Q5B);
     appendAB(rows, 1, "APLICAÇÃO MÍNIMA CONSTITUCIONAL", "Prev. Atualizada (no Exer)", "Até Período (Arrec.)",
-             ImpostosPrevistos * 25 / 100, ImpostosArrecadados * 25 / 100, "COLUNA1", "COLUNA2");
+             totals.ImpostosPrevistos * 25 / 100, totals.ImpostosArrecadados * 25 / 100, "COLUNA1",
+             "COLUNA2");
     finishRowSet(rows, Layout::Q5B);
 }
 
@@ -237,9 +232,9 @@ std::vector<ExpenseFilter> TEnsinoQ6::IncomeFilters() {
     return {{20, QString(), G_EI}, {10, QString(), G_EF}};
 }
 
-void TEnsinoQ6::GeraQuadroC(RowSet& rows) {
+void TEnsinoQ6::GeraQuadroC(const TableContext& context, RowSet& rows, const TableTotals& partA) {
     prepareRowSet(rows, Layout::Expense);
-    PartC c(rows);
+    PartC c(rows, partA);
     const char* totals = "DESPESAS TOTAIS";
     const char* deductions = "DEDUÇÕES";
     const char* net = "DESPESAS LÍQUIDAS";
@@ -250,9 +245,8 @@ void TEnsinoQ6::GeraQuadroC(RowSet& rows) {
     const char* notReturned = "FUNDEB RETIDO E NÃO APLICADO NO RETORNO";
     std::map<int, Three> stored;
 
-    TEnsinoQ3::bounds = bounds;
     RowSet q3;
-    TEnsinoQ3::GeraQuadro(q3, QString());
+    TEnsinoQ3::GeraQuadro(context, q3, Table3Kind::Source);
     const std::vector<ExpenseFilter> expenses = ExpenseFilters();
     const char* const titles[] = {infantil, fundamental};
     for (size_t i = 0; i < expenses.size(); ++i) {
@@ -261,17 +255,15 @@ void TEnsinoQ6::GeraQuadroC(RowSet& rows) {
                                    sumWhere(q3, f.appropriation, "ATUALIZADO"), executionOf(q3, f.execution));
     }
 
-    TEnsinoQ1::bounds = bounds;
     RowSet q1;
-    TEnsinoQ1::GeraQuadro(q1);
+    TEnsinoQ1::GeraQuadro(context, q1);
     // Shown as magnitudes, negated before rounding.
     const double d = std::abs(sumWhere(q1, QStringLiteral("SEQ = 61"), "PREV_ATUAL"));
     const double a = std::abs(sumWhere(q1, QStringLiteral("SEQ = 61"), "ACUMULADO"));
     stored[3] = c.append(3, totals, "TOTAL", retention, d, {a, a, a});
 
-    TEnsinoQ2::bounds = bounds;
     RowSet q2;
-    TEnsinoQ2::GeraQuadro(q2, dm->forecastSetting);
+    TEnsinoQ2::GeraQuadro(context, q2);
     const std::vector<ExpenseFilter> incomes = IncomeFilters();
     const char* const levels[] = {"ENSINO INFANTIL", "ENSINO FUNDAMENTAL"};
     for (size_t i = 0; i < incomes.size(); ++i) {
@@ -280,7 +272,7 @@ void TEnsinoQ6::GeraQuadroC(RowSet& rows) {
         stored[f.ordem] = c.append(f.ordem, deductions, levels[i], income, std::nullopt, {g, g, g});
     }
 
-    stored[25] = c.append(25, deductions, notReturned, notReturned, std::nullopt, fundebNotReturned());
+    stored[25] = c.append(25, deductions, notReturned, notReturned, std::nullopt, fundebNotReturned(context));
 
     c.append(31, net, "TOTAL", infantil, std::nullopt, difference(stored[2], stored[20]));
     c.append(30, net, "TOTAL", fundamental, std::nullopt, difference(stored[1], stored[10]));

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "tables/ExpenseFilter.h"
-#include "tables/PeriodBounds.h"
 #include "tables/RowSet.h"
+#include "tables/TableContext.h"
+#include "tables/TableTotals.h"
 
 namespace tesmira {
 
@@ -10,15 +11,11 @@ namespace tesmira {
 // education expenses from own resources with their deductions and net amounts (part C).
 class TEnsinoQ6 {
   public:
-    static PeriodBounds bounds;
-    // Tax revenues forecast and realised, unrounded, FUNDEB retentions not subtracted; written by
-    // every part A, read by parts B and C. 0 until a part A runs.
-    static double ImpostosPrevistos;
-    static double ImpostosArrecadados;
-
-    static void GeraQuadroA(RowSet& rows);
-    static void GeraQuadroB(RowSet& rows);
-    static void GeraQuadroC(RowSet& rows);
+    // Part A leaves in `totals` the tax revenues forecast and realised (ImpostosPrevistos,
+    // ImpostosArrecadados: unrounded, FUNDEB retentions not subtracted); parts B and C read them.
+    static void GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals);
+    static void GeraQuadroB(RowSet& rows, const TableTotals& totals);
+    static void GeraQuadroC(const TableContext& context, RowSet& rows, const TableTotals& partA);
 
     // Part C's total expenses, in its append order: Table 3 filters of infantile (ORDEM 2) and
     // fundamental (ORDEM 1) education. The income deductions: Table 2 filters of the realised

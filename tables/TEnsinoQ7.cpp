@@ -1,6 +1,5 @@
 #include "tables/TEnsinoQ7.h"
 
-#include "data/Tdm.h"
 #include "tables/Arredonda.h"
 #include "tables/Layouts.h"
 #include "tables/TEnsinoQ2.h"
@@ -10,8 +9,6 @@
 #include <algorithm>
 
 namespace tesmira {
-
-PeriodBounds TEnsinoQ7::bounds;
 
 namespace {
 
@@ -82,14 +79,12 @@ std::vector<TEnsinoQ7::Origin> TEnsinoQ7::Origins(const RowSet& q2, const RowSet
     return origins;
 }
 
-void TEnsinoQ7::GeraQuadro(RowSet& rows) {
+void TEnsinoQ7::GeraQuadro(const TableContext& context, RowSet& rows) {
     prepareRowSet(rows, Layout::Q7);
-    TEnsinoQ2::bounds = bounds;
     RowSet q2;
-    TEnsinoQ2::GeraQuadro(q2, dm->forecastSetting);
-    TEnsinoQ4::bounds = bounds;
+    TEnsinoQ2::GeraQuadro(context, q2);
     RowSet q4;
-    TEnsinoQ4::GeraQuadro(q4);
+    TEnsinoQ4::GeraQuadro(context, q4);
     for (const Origin& o : Origins(q2, q4)) {
         const bool revenue = o.revenueRow >= 0;
         const double arrecadado =

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tables/PeriodBounds.h"
 #include "tables/RowSet.h"
+#include "tables/TableContext.h"
 
 #include <vector>
 
@@ -11,9 +11,7 @@ namespace tesmira {
 // revenue realised and the balance carried over from earlier exercises. Table 9 reads it.
 class TEnsinoQ7 {
   public:
-    static PeriodBounds bounds;
-
-    static void GeraQuadro(RowSet& rows);
+    static void GeraQuadro(const TableContext& context, RowSet& rows);
 
     // Where each row comes from, in append order: the Table 2 row of its revenue (-1 when the
     // row opens with a balance) and the Table 4 rows whose opening balances it adds up, as

@@ -9,8 +9,6 @@
 
 namespace tesmira {
 
-PeriodBounds TEnsinoQ8::bounds;
-
 namespace {
 
 const QString kAmount = QStringLiteral("#,##0.00");
@@ -25,18 +23,17 @@ void addRow(RowSet& rows, int seq, const QString& titulo, const QString& valor) 
 }
 
 // Table 1's "TOTAL DE RECEITAS", already in the chosen unit.
-double revenueTotal() {
-    TEnsinoQ1::bounds = TEnsinoQ8::bounds;
+double revenueTotal(const TableContext& context) {
     RowSet q1;
-    TEnsinoQ1::GeraQuadro(q1);
+    TEnsinoQ1::GeraQuadro(context, q1);
     q1.setFilter(QStringLiteral(" (SEQ = 0050) "));
     q1.setFiltered(true);
     const std::vector<int> visible = q1.visibleRows();
     return visible.empty() ? 0.0 : q1.asFloat(visible.front(), QStringLiteral("ACUMULADO"));
 }
 
-double transfers() {
-    const JournalFilter f = TEnsinoQ8::TransfersFilter();
+double transfers(const TableContext& context) {
+    const JournalFilter f = TEnsinoQ8::TransfersFilter(context.period);
     const QString column = QStringLiteral("ENTRADAS");
     // Summed by bank account first, the account lookups are made once per account.
     const AggregateParts parts{QStringLiteral("SELECT     "),
@@ -45,14 +42,14 @@ double transfers() {
                                QStringLiteral("WHERE ") + f.condition,
                                QString(),
                                true};
-    const QueryResult r = f.params.isEmpty() ? selectAggregate(parts, column)
-                                             : dm->select(parts.sql(column), f.params);
-    return r.isEmpty() ? 0.0 : r.number(0, column) / TEnsinoQ8::bounds.Divisor;
+    const QueryResult r = f.params.isEmpty() ? selectAggregate(context.ledger, parts, column)
+                                             : context.ledger.db.select(parts.sql(column), f.params);
+    return r.isEmpty() ? 0.0 : r.number(0, column) / context.period.Divisor;
 }
 
 } // namespace
 
-JournalFilter TEnsinoQ8::TransfersFilter() {
+JournalFilter TEnsinoQ8::TransfersFilter(const PeriodBounds& period) {
     JournalFilter f;
     // The account's application group first, else the posting's.
     f.joins =
@@ -65,19 +62,19 @@ JournalFilter TEnsinoQ8::TransfersFilter() {
         QStringLiteral("((P.BALCO LIKE '111110200') OR (P.BALCO LIKE '1111106%') OR (P.BALCO LIKE "
                        "'111111900') OR (P.BALCO LIKE '111113000'))  AND (P.IE > 3 AND P.IE < 33) AND "
                        "(P.DATAE <= ") +
-        bounds.DataFim +
+        period.DataFim +
         QStringLiteral(") "
                        " AND (COALESCE(C.VINGRUPO, P.VINGRUPO) LIKE '2%') ");
     f.debitsOnly = true;
     return f;
 }
 
-void TEnsinoQ8::GeraQuadro(RowSet& rows) {
+void TEnsinoQ8::GeraQuadro(const TableContext& context, RowSet& rows) {
     prepareRowSet(rows, Layout::Q8);
-    const double revenue = revenueTotal();
+    const double revenue = revenueTotal(context);
     addRow(rows, 1, QStringLiteral("Valor da Receita Arrecadada"),
            FormatFloat(kAmount, Arredonda(2, revenue)));
-    const double entered = transfers();
+    const double entered = transfers(context);
     addRow(rows, 2, QStringLiteral("VALOR DOS REPASSES"), FormatFloat(kAmount, Arredonda(2, entered)));
 
     const bool computable = entered != 0 && revenue != 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "tables/ExpenseFilter.h"
-#include "tables/PeriodBounds.h"
 #include "tables/RowSet.h"
+#include "tables/TableContext.h"
 
 namespace tesmira {
 
@@ -10,12 +10,10 @@ namespace tesmira {
 // the education bank accounts. VALOR holds texts formatted for printing.
 class TEnsinoQ8 {
   public:
-    static PeriodBounds bounds;
-
-    static void GeraQuadro(RowSet& rows);
+    static void GeraQuadro(const TableContext& context, RowSet& rows);
     // The journal lines of the transfers (VALOR of row 2): debits of the year's movement in the
-    // bank accounts whose application group begins with 2.
-    static JournalFilter TransfersFilter();
+    // bank accounts whose application group begins with 2, up to the period's last day.
+    static JournalFilter TransfersFilter(const PeriodBounds& period);
 
     TEnsinoQ8() = delete;
 };

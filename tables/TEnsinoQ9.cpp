@@ -14,8 +14,6 @@
 
 namespace tesmira {
 
-PeriodBounds TEnsinoQ9::bounds;
-
 namespace {
 
 // A field of the first row whose line number (`key`) is `line`; a missing row or a null reads 0.
@@ -61,12 +59,13 @@ void appendB(RowSet& rows, int ordem, const char* grupo, const char* titulo, con
 
 } // namespace
 
-void TEnsinoQ9::GeraQuadroA(RowSet& rows) {
+void TEnsinoQ9::GeraQuadroA(const TableContext& context, RowSet& rows) {
     prepareRowSet(rows, Layout::Q9A);
+    // The totals the parts A below leave are not read here.
+    TableTotals totals;
 
-    TEnsinoQ1::bounds = bounds;
     RowSet q1;
-    TEnsinoQ1::GeraQuadro(q1);
+    TEnsinoQ1::GeraQuadro(context, q1);
     const auto realised = [&q1](int seq) { return lineValue(q1, "SEQ", seq, "ACUMULADO"); };
     const char* revenues = "RECEITAS DE IMPOSTOS";
     const char* constitution = "CONSTITUIÇÃO FEDERAL";
@@ -76,9 +75,8 @@ void TEnsinoQ9::GeraQuadroA(RowSet& rows) {
     appendA(rows, 4, constitution, "Aplicação mímima de 25% das Receitas de", realised(50) * 25 / 100);
     appendA(rows, 5, constitution, "Impostos, conforme atigo 212", std::nullopt);
 
-    TEnsinoQ5::bounds = bounds;
     RowSet q5;
-    TEnsinoQ5::GeraQuadroA(q5);
+    TEnsinoQ5::GeraQuadroA(context, q5, totals);
     const double transfers = lineValue(q5, "ORDEM", 1, "VALOR2");
     const double income = lineValue(q5, "ORDEM", 2, "VALOR2");
     const double fundeb = transfers + income;
@@ -89,9 +87,8 @@ void TEnsinoQ9::GeraQuadroA(RowSet& rows) {
     appendA(rows, 20, law11494, "Magistério - art.22 - mínimo 60%", fundeb * 60 / 100);
     appendA(rows, 21, law11494, "Aplicação total - art.21, §2º - mínima de 95%", fundeb * 95 / 100);
 
-    TEnsinoQ51::bounds = bounds;
     RowSet q51;
-    TEnsinoQ51::GeraQuadroA(q51);
+    TEnsinoQ51::GeraQuadroA(context, q51, totals);
     const double fundef = lineValue(q51, "ORDEM", 3, "VALOR");
     const char* law9424 = "LEI Nº 9424, de 24/12/96";
     appendA(rows, 30, "FUNDEF", "Saldo de Exer.Anteriores", lineValue(q51, "ORDEM", 1, "VALOR"));
@@ -100,9 +97,8 @@ void TEnsinoQ9::GeraQuadroA(RowSet& rows) {
     appendA(rows, 40, law9424, "Magistério - mínimo de 60%", fundef * 60 / 100);
     appendA(rows, 41, law9424, "Total - 100% dos recursos", fundef);
 
-    TEnsinoQ7::bounds = bounds;
     RowSet q7;
-    TEnsinoQ7::GeraQuadro(q7);
+    TEnsinoQ7::GeraQuadro(context, q7);
     const double received = magnitude(q7.sum(QStringLiteral("ARRECADADO")));
     const double balance = magnitude(q7.sum(QStringLiteral("SALDO_ANT")));
     const char* earmarked = "RECURSOS VINCULADOS";
@@ -114,26 +110,22 @@ void TEnsinoQ9::GeraQuadroA(RowSet& rows) {
     finishRowSet(rows, Layout::Q9A);
 }
 
-void TEnsinoQ9::GeraQuadroB(RowSet& rows) {
+void TEnsinoQ9::GeraQuadroB(const TableContext& context, RowSet& rows) {
     prepareRowSet(rows, Layout::Q9B);
+    // Each table's part A runs first, so its later parts take their percentages from it.
+    TableTotals totals;
 
     RowSet q6a, q6b, q6c;
-    TEnsinoQ6::bounds = bounds;
-    TEnsinoQ6::GeraQuadroA(q6a);
-    TEnsinoQ6::bounds = bounds;
-    TEnsinoQ6::GeraQuadroB(q6b);
-    TEnsinoQ6::bounds = bounds;
-    TEnsinoQ6::GeraQuadroC(q6c);
+    TEnsinoQ6::GeraQuadroA(context, q6a, totals);
+    TEnsinoQ6::GeraQuadroB(q6b, totals);
+    TEnsinoQ6::GeraQuadroC(context, q6c, totals);
     const char* own = "Recursos Próprios - Ed. Básica";
     appendB(rows, 1, own, own, q6c, {30, 31, 32});
 
     RowSet q5a, q5b, q5c;
-    TEnsinoQ5::bounds = bounds;
-    TEnsinoQ5::GeraQuadroA(q5a);
-    TEnsinoQ5::bounds = bounds;
-    TEnsinoQ5::GeraQuadroB(q5b);
-    TEnsinoQ5::bounds = bounds;
-    TEnsinoQ5::GeraQuadroC(q5c);
+    TEnsinoQ5::GeraQuadroA(context, q5a, totals);
+    TEnsinoQ5::GeraQuadroB(context, q5b);
+    TEnsinoQ5::GeraQuadroC(context, q5c, totals);
     appendB(rows, 2, "FUNDEB", "Magistério", q5c, {31});
     appendB(rows, 3, "FUNDEB", "Outras", q5c, {32});
     appendB(rows, 3, "FUNDEB", "Total", q5c, {30});
@@ -141,10 +133,8 @@ void TEnsinoQ9::GeraQuadroB(RowSet& rows) {
     // FUNDEF of earlier exercises: Table 5.1's net application, its part A first so that the
     // percentages are over this period's total to apply.
     RowSet q51a, q51b;
-    TEnsinoQ51::bounds = bounds;
-    TEnsinoQ51::GeraQuadroA(q51a);
-    TEnsinoQ51::bounds = bounds;
-    TEnsinoQ51::GeraQuadroB(q51b);
+    TEnsinoQ51::GeraQuadroA(context, q51a, totals);
+    TEnsinoQ51::GeraQuadroB(context, q51b, totals);
     const char* fundef = "FUNDEF EXERC.ANTERIORES";
     appendB(rows, 4, fundef, "Magistério", q51b, {31});
     appendB(rows, 5, fundef, "Total", q51b, {30});

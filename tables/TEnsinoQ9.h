@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tables/PeriodBounds.h"
 #include "tables/RowSet.h"
+#include "tables/TableContext.h"
 
 namespace tesmira {
 
@@ -9,10 +9,9 @@ namespace tesmira {
 // amounts applied with their percentages (part B), read from Tables 1, 5, 5.1, 6 and 7.
 class TEnsinoQ9 {
   public:
-    static PeriodBounds bounds;
-
-    static void GeraQuadroA(RowSet& rows);
-    static void GeraQuadroB(RowSet& rows);
+    // Both parts compute the tables they read within the same context.
+    static void GeraQuadroA(const TableContext& context, RowSet& rows);
+    static void GeraQuadroB(const TableContext& context, RowSet& rows);
 
     TEnsinoQ9() = delete;
 };

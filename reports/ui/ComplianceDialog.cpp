@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/Prompt.h"
+#include "data/Tdm.h"
 #include "reports/ui/WaitCursor.h"
 
 #include <QDialogButtonBox>
@@ -75,7 +76,7 @@ void ComplianceDialog::runAndShow(int quarter, const QDate& from, const QDate& t
     try {
         const WaitCursor wait;
         refusal = resolveAuditPeriod(quarter, from, to, period);
-        if (refusal.isEmpty()) result = checkCompliance(auditBounds(period, divisor), period.year);
+        if (refusal.isEmpty()) result = checkCompliance(auditContext(*dm, period, divisor), period.year);
     } catch (const DbError& e) {
         prompt().message(Prompt::Icon::Error, caption, e.text());
         return;

@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/Prompt.h"
+#include "data/Tdm.h"
 #include "reports/ui/WaitCursor.h"
 
 #include <QDialogButtonBox>
@@ -141,8 +142,8 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
             {
                 const WaitCursor wait;
                 // Derived tables read Table 3 without its own report's exclusions.
-                t = traceFigure(r.table, r.seq, r.key.split(QLatin1Char('/')), r.column,
-                                auditBounds(period_, divisor_), QString());
+                t = traceFigure(auditContext(*dm, period_, divisor_), r.table, r.seq,
+                                r.key.split(QLatin1Char('/')), r.column, Table3Kind::Source);
             }
             PostingsDialog dialog(*t, period_, this);
             dialog.exec();
@@ -172,12 +173,12 @@ void PostingsDialog::showFor(const QString& table, int seq, const QStringList& k
                 prompt().message(Prompt::Icon::Information, caption, refusal);
                 return;
             }
-            const PeriodBounds bounds = auditBounds(period, divisor);
+            const TableContext context = auditContext(*dm, period, divisor);
             if (isTraceableTable(table)) {
-                figure = traceFigure(table, seq, key, column, bounds);
+                figure = traceFigure(context, table, seq, key, column);
             } else {
                 const QString part = key.join(QLatin1Char('/')).toUpper();
-                const std::optional<DerivedFigure> f = derivedFigureAt(table, part, seq, column, bounds);
+                const std::optional<DerivedFigure> f = derivedFigureAt(context, table, part, seq, column);
                 if (!f) {
                     prompt().message(
                         Prompt::Icon::Information, caption,
@@ -186,7 +187,7 @@ void PostingsDialog::showFor(const QString& table, int seq, const QStringList& k
                             .arg(table));
                     return;
                 }
-                derived = traceDerived(*f, column, bounds);
+                derived = traceDerived(context, *f, column);
             }
         }
         if (figure) {

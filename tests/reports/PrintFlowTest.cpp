@@ -57,7 +57,6 @@ TEST_P(LastJournalDateTest, ComparesOnlyTheMonths) {
     module.setWaitScreen(&wait);
     int shownReports = 0;
     module.setReportShower([&](TdmTable&) { ++shownReports; });
-    TEnsinoQ1::bounds.DataFim = QStringLiteral("'unchanged'");
     const bool printed = module.imprime(QStringLiteral("a"), QStringLiteral("b"), QDate(2020, 1, 1), c.end);
     EXPECT_EQ(printed, c.accepted);
     EXPECT_EQ(shownReports, c.accepted ? 1 : 0);
@@ -68,7 +67,7 @@ TEST_P(LastJournalDateTest, ComparesOnlyTheMonths) {
     } else {
         EXPECT_EQ(module.MsgErro(), QString::fromUtf8(kPeriodRefused));
         EXPECT_EQ(module.ComponenteFocus(), QStringLiteral("evDataFim"));
-        EXPECT_EQ(TEnsinoQ1::bounds.DataFim, QStringLiteral("'unchanged'")) << "a refusal changes no bound";
+        EXPECT_TRUE(module.period().DataFim.isEmpty()) << "a refusal changes no bound";
         EXPECT_EQ(module.cdsQ1.rowCount(), 0);
     }
 }

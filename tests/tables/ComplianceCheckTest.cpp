@@ -1,5 +1,6 @@
 #include "tables/ComplianceCheck.h"
 #include "support/LedgerFixture.h"
+#include "support/TableContexts.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -106,11 +107,9 @@ const ComplianceRow& rowOf(const ComplianceResult& r, const char* id) {
 TEST(ComplianceCheckTest, TheSameLedgerMeetsTheFundebRulesOfOneYearAndNotTheOther) {
     LedgerFixture ledger;
     fundebLedger(ledger, 650, 270); // 65 % teachers' pay, 92 % applied
-    PeriodBounds b;
-    b.DataIni = dateLiteral(QDate(2020, 1, 1));
-    b.DataFim = dateLiteral(QDate(2020, 3, 31));
+    const TableContext context = testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31));
 
-    const ComplianceResult y2020 = checkCompliance(b, 2020);
+    const ComplianceResult y2020 = checkCompliance(context, 2020);
     const ComplianceRow& pay2020 = rowOf(y2020, "FUNDEB_MAGISTERIO");
     EXPECT_EQ(pay2020.base, 1000.0);
     EXPECT_EQ(pay2020.required, 600.0);
@@ -124,7 +123,7 @@ TEST(ComplianceCheckTest, TheSameLedgerMeetsTheFundebRulesOfOneYearAndNotTheOthe
     EXPECT_TRUE(rowOf(y2020, "MDE").met) << "no tax revenue: nothing required";
     EXPECT_FALSE(y2020.allMet());
 
-    const ComplianceResult y2021 = checkCompliance(b, 2021);
+    const ComplianceResult y2021 = checkCompliance(context, 2021);
     const ComplianceRow& pay2021 = rowOf(y2021, "FUNDEB_PROFISSIONAIS");
     EXPECT_EQ(pay2021.required, 700.0);
     EXPECT_FALSE(pay2021.met); // 65 % < 70 %

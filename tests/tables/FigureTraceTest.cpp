@@ -43,6 +43,11 @@ PeriodBounds quarterBounds(int quarter, int unit) {
     return b;
 }
 
+// The period on the ledger the test opened (the program's main data module).
+TableContext inPeriod(const PeriodBounds& b) {
+    return TableContext{b, LedgerSession(*dm), TableSettings{}};
+}
+
 // A demo ledger of the suite's own, opened in this process (the golden one belongs to the
 // golden tests, which run in another process).
 class DemoLedger : public ::testing::Test {
@@ -68,20 +73,16 @@ std::unique_ptr<QTemporaryDir> DemoLedger::dir_;
 std::unique_ptr<Tdm> DemoLedger::module_;
 
 RowSet engineRows(const QString& table, const PeriodBounds& b) {
+    const TableContext context = inPeriod(b);
     RowSet rows;
-    if (table == QLatin1String("1")) {
-        TEnsinoQ1::bounds = b;
-        TEnsinoQ1::GeraQuadro(rows);
-    } else if (table == QLatin1String("2")) {
-        TEnsinoQ2::bounds = b;
-        TEnsinoQ2::GeraQuadro(rows, QStringLiteral("O"));
-    } else if (table == QLatin1String("3")) {
-        TEnsinoQ3::bounds = b;
-        TEnsinoQ3::GeraQuadro(rows, QStringLiteral("3")); // as Table 3's own report
-    } else {
-        TEnsinoQ4::bounds = b;
-        TEnsinoQ4::GeraQuadro(rows);
-    }
+    if (table == QLatin1String("1"))
+        TEnsinoQ1::GeraQuadro(context, rows);
+    else if (table == QLatin1String("2"))
+        TEnsinoQ2::GeraQuadro(context, rows);
+    else if (table == QLatin1String("3"))
+        TEnsinoQ3::GeraQuadro(context, rows, Table3Kind::Report);
+    else
+        TEnsinoQ4::GeraQuadro(context, rows);
     return rows;
 }
 
@@ -116,7 +117,7 @@ TEST_P(FigureTraceTest, ListedPostingsMakeTheFigure) {
         for (const QString& f : traceKeyFields(table, seq))
             key << rows.asString(row, f);
         const double expected = rows.asFloat(row, QLatin1String(c.column));
-        const FigureTrace t = traceFigure(table, seq, key, QLatin1String(c.column), b);
+        const FigureTrace t = traceFigure(inPeriod(b), table, seq, key, QLatin1String(c.column));
         const std::string where =
             QStringLiteral("line %1 key %2").arg(seq).arg(key.join(QLatin1Char('/'))).toStdString();
         EXPECT_TRUE(t.rowExists) << where;
@@ -148,41 +149,37 @@ INSTANTIATE_TEST_SUITE_P(Tables, FigureTraceTest,
 
 // The derived figure as its engine stores it: the row at `position` (1-based) of the part.
 RowSet derivedRows(const QString& table, const QString& part, const PeriodBounds& b) {
+    const TableContext context = inPeriod(b);
+    // Part A first: the later parts' percentages are over its totals.
+    TableTotals totals;
     RowSet rows;
     if (table == QLatin1String("5")) {
-        TEnsinoQ5::bounds = b;
-        // Part A first: part C's percentages are over its totals.
         RowSet a;
-        TEnsinoQ5::GeraQuadroA(a);
+        TEnsinoQ5::GeraQuadroA(context, a, totals);
         if (part == QLatin1String("A")) rows = a;
-        if (part == QLatin1String("B")) TEnsinoQ5::GeraQuadroB(rows);
-        if (part == QLatin1String("C")) TEnsinoQ5::GeraQuadroC(rows);
+        if (part == QLatin1String("B")) TEnsinoQ5::GeraQuadroB(context, rows);
+        if (part == QLatin1String("C")) TEnsinoQ5::GeraQuadroC(context, rows, totals);
     } else if (table == QLatin1String("5.1")) {
-        TEnsinoQ51::bounds = b;
         RowSet a;
-        TEnsinoQ51::GeraQuadroA(a);
+        TEnsinoQ51::GeraQuadroA(context, a, totals);
         if (part == QLatin1String("A")) rows = a;
         RowSet partB;
-        TEnsinoQ51::GeraQuadroB(partB);
+        TEnsinoQ51::GeraQuadroB(context, partB, totals);
         if (part == QLatin1String("B")) rows = partB;
-        if (part == QLatin1String("C")) TEnsinoQ51::GeraQuadroC(rows);
+        if (part == QLatin1String("C")) TEnsinoQ51::GeraQuadroC(rows, totals);
     } else if (table == QLatin1String("6")) {
-        TEnsinoQ6::bounds = b;
         RowSet a;
-        TEnsinoQ6::GeraQuadroA(a);
+        TEnsinoQ6::GeraQuadroA(context, a, totals);
         if (part == QLatin1String("A")) rows = a;
-        if (part == QLatin1String("B")) TEnsinoQ6::GeraQuadroB(rows);
-        if (part == QLatin1String("C")) TEnsinoQ6::GeraQuadroC(rows);
+        if (part == QLatin1String("B")) TEnsinoQ6::GeraQuadroB(rows, totals);
+        if (part == QLatin1String("C")) TEnsinoQ6::GeraQuadroC(context, rows, totals);
     } else if (table == QLatin1String("7")) {
-        TEnsinoQ7::bounds = b;
-        TEnsinoQ7::GeraQuadro(rows);
+        TEnsinoQ7::GeraQuadro(context, rows);
     } else if (table == QLatin1String("8")) {
-        TEnsinoQ8::bounds = b;
-        TEnsinoQ8::GeraQuadro(rows);
+        TEnsinoQ8::GeraQuadro(context, rows);
     } else if (table == QLatin1String("9")) {
-        TEnsinoQ9::bounds = b;
-        if (part == QLatin1String("A")) TEnsinoQ9::GeraQuadroA(rows);
-        if (part == QLatin1String("B")) TEnsinoQ9::GeraQuadroB(rows);
+        if (part == QLatin1String("A")) TEnsinoQ9::GeraQuadroA(context, rows);
+        if (part == QLatin1String("B")) TEnsinoQ9::GeraQuadroB(context, rows);
     }
     return rows;
 }
@@ -195,7 +192,7 @@ void expectMappingHolds(const DerivedFigure& f, const PeriodBounds& b) {
     ASSERT_GE(int(visible.size()), f.row);
     const int row = visible[size_t(f.row - 1)];
     for (const QString& column : f.columns) {
-        const DerivedTrace t = traceDerived(f, column, b);
+        const DerivedTrace t = traceDerived(inPeriod(b), f, column);
         const std::string where =
             (f.table + QLatin1Char(' ') + f.part + QString::number(f.row) + QLatin1Char(' ') + column +
              QStringLiteral(" unit ") + QString::number(b.Divisor))
@@ -239,23 +236,23 @@ TEST_F(DemoLedger, EveryTableSevenRowTracesToItsSources) {
         for (int row = 1; row <= int(rows.visibleRows().size()); ++row)
             for (const QString& column : {QStringLiteral("ARRECADADO"), QStringLiteral("SALDO_ANT")}) {
                 const std::optional<DerivedFigure> f =
-                    derivedFigureAt(QStringLiteral("7"), QString(), row, column, b);
+                    derivedFigureAt(inPeriod(b), QStringLiteral("7"), QString(), row, column);
                 ASSERT_TRUE(f.has_value()) << row;
                 expectMappingHolds(*f, b);
-                if (cents(traceDerived(*f, column, b).total) != 0) ++nonZero[column];
+                if (cents(traceDerived(inPeriod(b), *f, column).total) != 0) ++nonZero[column];
             }
         // Both kinds of source must show up, or the case proves nothing about them.
         EXPECT_GT(nonZero[QStringLiteral("ARRECADADO")], 0);
         EXPECT_GT(nonZero[QStringLiteral("SALDO_ANT")], 0);
         // Table 9 part A totals the table (SEQ 50 to 52, positions 16 to 18).
         for (int row = 16; row <= 18; ++row) {
-            const std::optional<DerivedFigure> f =
-                derivedFigureAt(QStringLiteral("9"), QStringLiteral("A"), row, QStringLiteral("VALOR"), b);
+            const std::optional<DerivedFigure> f = derivedFigureAt(
+                inPeriod(b), QStringLiteral("9"), QStringLiteral("A"), row, QStringLiteral("VALOR"));
             ASSERT_TRUE(f.has_value()) << row;
             expectMappingHolds(*f, b);
         }
-        EXPECT_FALSE(derivedFigureAt(QStringLiteral("7"), QString(), int(rows.visibleRows().size()) + 1,
-                                     QStringLiteral("ARRECADADO"), b)
+        EXPECT_FALSE(derivedFigureAt(inPeriod(b), QStringLiteral("7"), QString(),
+                                     int(rows.visibleRows().size()) + 1, QStringLiteral("ARRECADADO"))
                          .has_value())
             << "a row past the table's end names no figure";
     }
@@ -271,8 +268,8 @@ TEST_F(DemoLedger, AWrongMappingIsCaught) {
     const PeriodBounds b = quarterBounds(4, 1);
     const RowSet rows = derivedRows(QStringLiteral("6"), QStringLiteral("A"), b);
     const double stored = rows.asFloat(rows.visibleRows().front(), QStringLiteral("VALOR2"));
-    EXPECT_EQ(cents(traceDerived(*right, QStringLiteral("VALOR2"), b).total), cents(stored));
-    EXPECT_NE(cents(traceDerived(wrong, QStringLiteral("VALOR2"), b).total), cents(stored));
+    EXPECT_EQ(cents(traceDerived(inPeriod(b), *right, QStringLiteral("VALOR2")).total), cents(stored));
+    EXPECT_NE(cents(traceDerived(inPeriod(b), wrong, QStringLiteral("VALOR2")).total), cents(stored));
 }
 
 struct RequestCase {
@@ -288,8 +285,10 @@ class TraceRequestTest : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(TraceRequestTest, ARequestNamingNoFigureIsRefusedWithItsReason) {
     const RequestCase& c = GetParam();
+    LedgerFixture ledger;
     try {
-        traceFigure(QLatin1String(c.table), c.seq, c.key, QLatin1String(c.column), quarterBounds(1, 1));
+        traceFigure(inPeriod(quarterBounds(1, 1)), QLatin1String(c.table), c.seq, c.key,
+                    QLatin1String(c.column));
         FAIL() << "no refusal";
     } catch (const TraceRequestError& e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
@@ -313,20 +312,19 @@ TEST(FigureTraceFixtureTest, DeductionSignFollowsTheEngine) {
     ledger.post(QDate(2020, 2, 11), QStringLiteral("621200000"), 0, 500.00, QStringLiteral("11180111"));
     ledger.post(QDate(2020, 2, 12), QStringLiteral("621320000"), 0, 30.00, QStringLiteral("11180111"));
     const PeriodBounds b = quarterBounds(1, 1);
-    const FigureTrace onlyDeduction =
-        traceFigure(QStringLiteral("1"), 4, {QStringLiteral("11130341")}, QStringLiteral("ACUMULADO"), b);
+    const FigureTrace onlyDeduction = traceFigure(inPeriod(b), QStringLiteral("1"), 4,
+                                                  {QStringLiteral("11130341")}, QStringLiteral("ACUMULADO"));
     EXPECT_EQ(onlyDeduction.figure, 40.0);
     EXPECT_EQ(onlyDeduction.postingCents(), 4000);
-    const FigureTrace both =
-        traceFigure(QStringLiteral("1"), 4, {QStringLiteral("11180111")}, QStringLiteral("ACUMULADO"), b);
+    const FigureTrace both = traceFigure(inPeriod(b), QStringLiteral("1"), 4, {QStringLiteral("11180111")},
+                                         QStringLiteral("ACUMULADO"));
     EXPECT_EQ(both.figure, 470.0);
     EXPECT_EQ(both.postingCents(), 47000);
     ASSERT_EQ(both.postings.size(), 2u);
     EXPECT_EQ(both.postings[1].cents, -3000) << "the deduction is listed with the sign it counts with";
 
     RowSet rows;
-    TEnsinoQ1::bounds = b;
-    TEnsinoQ1::GeraQuadro(rows);
+    TEnsinoQ1::GeraQuadro(inPeriod(b), rows);
     const auto value = [&](const char* code) {
         return rows.asFloat(*rows.locate({QStringLiteral("RECEITA")}, {Value(QLatin1String(code))}),
                             QStringLiteral("ACUMULADO"));

@@ -1,6 +1,7 @@
 #include "tables/TEnsinoQ1.h"
 #include "data/Tdm.h"
 #include "support/LedgerFixture.h"
+#include "support/TableContexts.h"
 #include "tables/Layouts.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,8 @@ struct Row {
 class TEnsinoQ1Test : public ::testing::Test {
   protected:
     void compute(const QDate& dataFim = QDate(2020, 3, 31), int divisor = 1) {
-        TEnsinoQ1::bounds.DataIni = dateLiteral(QDate(2020, 1, 1));
-        TEnsinoQ1::bounds.DataFim = dateLiteral(dataFim);
-        TEnsinoQ1::bounds.Divisor = divisor;
         rows = RowSet();
-        TEnsinoQ1::GeraQuadro(rows);
+        TEnsinoQ1::GeraQuadro(testing::tableContext(ledger.dm(), QDate(2020, 1, 1), dataFim, divisor), rows);
     }
     // The data rows of one line, in the printed order.
     std::vector<Row> line(int seq) const {
@@ -186,7 +184,7 @@ TEST_F(TEnsinoQ1Test, TwoGenerationsGiveTheSameRows) {
     compute();
     const int first = rows.rowCount();
     RowSet again;
-    TEnsinoQ1::GeraQuadro(again);
+    TEnsinoQ1::GeraQuadro(testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31)), again);
     EXPECT_EQ(again.rowCount(), first);
     EXPECT_EQ(first, 14);
 }

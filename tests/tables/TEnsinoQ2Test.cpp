@@ -2,6 +2,7 @@
 #include "data/Tdm.h"
 #include "support/LedgerFixture.h"
 #include "support/Postings.h"
+#include "support/TableContexts.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,9 @@ struct Row {
 class TEnsinoQ2Test : public ::testing::Test {
   protected:
     void compute(int divisor = 1) {
-        TEnsinoQ2::bounds.DataIni = dateLiteral(QDate(2020, 1, 1));
-        TEnsinoQ2::bounds.DataFim = dateLiteral(QDate(2020, 3, 31));
-        TEnsinoQ2::bounds.Divisor = divisor;
         rows = RowSet();
-        TEnsinoQ2::GeraQuadro(rows, QStringLiteral("O"));
+        TEnsinoQ2::GeraQuadro(
+            testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31), divisor), rows);
     }
     std::vector<Row> all() const {
         std::vector<Row> out;
@@ -304,7 +303,9 @@ TEST_F(TEnsinoQ2Test, GeneratingAgainIntoTheSameOrderedSetGivesTheSameRows) {
     };
     const auto first = summary();
     rows.clear(); // as a second print does: fields and final order kept, rows emptied
-    TEnsinoQ2::GeraQuadro(rows, QStringLiteral("C"));
+    TEnsinoQ2::GeraQuadro(
+        testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31), 1, QStringLiteral("C")),
+        rows);
     EXPECT_EQ(summary(), first) << "later steps still find their rows; the setting changes nothing";
     EXPECT_EQ(first.size(), 2u) << "forecast and realised of line 3 share one row; line 4 has its own";
 }

@@ -2,6 +2,7 @@
 #include "data/Tdm.h"
 #include "support/LedgerFixture.h"
 #include "support/Postings.h"
+#include "support/TableContexts.h"
 
 #include <gtest/gtest.h>
 
@@ -59,12 +60,10 @@ struct Row {
 
 class TEnsinoQ3Test : public ::testing::Test {
   protected:
-    void compute(const QString& kind, int divisor = 1) {
-        TEnsinoQ3::bounds.DataIni = dateLiteral(QDate(2020, 1, 1));
-        TEnsinoQ3::bounds.DataFim = dateLiteral(QDate(2020, 3, 31));
-        TEnsinoQ3::bounds.Divisor = divisor;
+    void compute(Table3Kind kind, int divisor = 1) {
         rows = RowSet();
-        TEnsinoQ3::GeraQuadro(rows, kind);
+        TEnsinoQ3::GeraQuadro(
+            testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31), divisor), rows, kind);
     }
     std::vector<Row> all() const {
         std::vector<Row> out;
@@ -105,7 +104,7 @@ class TEnsinoQ3Lines : public TEnsinoQ3Test, public ::testing::WithParamInterfac
 TEST_P(TEnsinoQ3Lines, SubfunctionFunctionAndBoundsChooseTheLine) {
     const LineCase& c = GetParam();
     post(ledger, c.posting);
-    compute(QString());
+    compute(Table3Kind::Source);
     const std::vector<Row> got = all();
     if (c.seq == 0) {
         EXPECT_TRUE(got.empty()) << c.reason;
@@ -174,7 +173,7 @@ class TEnsinoQ3Accounts : public TEnsinoQ3Test, public ::testing::WithParamInter
 TEST_P(TEnsinoQ3Accounts, AccountChoosesTheColumns) {
     const AccountCase& c = GetParam();
     post(ledger, expense(c.balco, c.debit ? 100.0 : 0.0, c.debit ? 0.0 : 100.0));
-    compute(QString());
+    compute(Table3Kind::Source);
     if (c.expected == Values{}) {
         EXPECT_TRUE(all().empty()) << c.reason;
         return;
@@ -201,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
             "DebitCommitted", "622130100", true, {0, 0, -100, 0, 0}, "committed is credit minus debit"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Table 3's own report (kind "3") against the rows other tables read (empty kind): an
+// Table 3's own report against the rows other tables read: an
 // appropriation of 500.00 and a commitment of 100.00 of which 40.00 paid.
 struct KindCase {
     const char* name;
@@ -226,9 +225,9 @@ TEST_P(TEnsinoQ3Kind, OwnReportLeavesOutSomeCommitments) {
         p.ficha = ficha;
         post(ledger, p);
     }
-    compute(QString());
+    compute(Table3Kind::Source);
     EXPECT_EQ(only(), (Values{500, 500, 100, 40, 40})) << "other tables see every column: " << c.reason;
-    compute(QStringLiteral("3"));
+    compute(Table3Kind::Report);
     const Values own = c.excludedFromOwnReport ? Values{500, 500, 0, 0, 0} : Values{500, 500, 100, 40, 40};
     EXPECT_EQ(only(), own) << c.reason;
 }
@@ -270,7 +269,7 @@ class TEnsinoQ3Fallback : public TEnsinoQ3Test, public ::testing::WithParamInter
 TEST_P(TEnsinoQ3Fallback, ClassificationFallsBackThroughAllocationAndCommitment) {
     const FallbackCase& c = GetParam();
     post(ledger, c.posting);
-    compute(QString());
+    compute(Table3Kind::Source);
     const std::vector<Row> got = all();
     ASSERT_EQ(got.size(), 1u) << c.reason;
     EXPECT_EQ(got[0].seq, c.seq) << c.reason;
@@ -322,7 +321,7 @@ TEST_F(TEnsinoQ3Test, PostingWithoutApplicationIsGroupedUnder000InTheAppropriati
     post(ledger, appropriation);
     post(ledger, committed);
     post(ledger, expense("622130100", 0, 120)); // group 220, code 001: a row of its own
-    compute(QString());
+    compute(Table3Kind::Source);
     const std::vector<Row> got = all();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0].grupo, QStringLiteral("000"));
@@ -349,7 +348,7 @@ TEST_F(TEnsinoQ3Test, RowsComeOrderedByGroupFunctionSubfunctionSourceAndApplicat
     for (const Posting& x : {p("122", "01", "220"), p("365", "05", "212"), p("361", "02", "262"),
                              p("361", "02", "261"), p("361", "01", "220")})
         post(ledger, x);
-    compute(QString());
+    compute(Table3Kind::Source);
     std::vector<std::tuple<int, QString, QString>> order;
     for (int r : rows.visibleRows())
         order.emplace_back(
@@ -364,11 +363,11 @@ TEST_F(TEnsinoQ3Test, RowsComeOrderedByGroupFunctionSubfunctionSourceAndApplicat
 
 TEST_F(TEnsinoQ3Test, TwoGenerationsGiveTheSameRowsWhateverTheKindBefore) {
     post(ledger, expense("622130100", 0, 100));
-    compute(QStringLiteral("3"));
+    compute(Table3Kind::Report);
     EXPECT_TRUE(all().empty()) << "no allocation: out of the own report";
-    compute(QString());
+    compute(Table3Kind::Source);
     EXPECT_EQ(only(), (Values{0, 0, 100, 0, 0}))
-        << "the extra condition does not outlive the kind \"3\" call";
+        << "the extra condition does not outlive the own report's call";
 }
 
 } // namespace

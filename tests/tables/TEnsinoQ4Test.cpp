@@ -2,6 +2,7 @@
 #include "data/Tdm.h"
 #include "support/LedgerFixture.h"
 #include "support/Postings.h"
+#include "support/TableContexts.h"
 
 #include <gtest/gtest.h>
 
@@ -51,11 +52,9 @@ class TEnsinoQ4Test : public ::testing::Test {
             "INSERT INTO FONGRUPO (FONGRUPO, FONGRUPODESC) VALUES ('91', 'TESOURO ANTERIOR')"));
     }
     void compute(int divisor = 1) {
-        TEnsinoQ4::bounds.DataIni = dateLiteral(QDate(2020, 1, 1));
-        TEnsinoQ4::bounds.DataFim = dateLiteral(QDate(2020, 3, 31));
-        TEnsinoQ4::bounds.Divisor = divisor;
         rows = RowSet();
-        TEnsinoQ4::GeraQuadro(rows);
+        TEnsinoQ4::GeraQuadro(
+            testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31), divisor), rows);
     }
     Figures figures(int r) const {
         const auto d = [&](const char* f) { return rows.asFloat(r, QLatin1String(f)); };

@@ -2,6 +2,7 @@
 #include "data/Tdm.h"
 #include "support/LedgerFixture.h"
 #include "support/Postings.h"
+#include "support/TableContexts.h"
 #include "tables/TEnsinoQ2.h"
 #include "tables/TEnsinoQ3.h"
 
@@ -48,33 +49,25 @@ struct Exec {
 
 class TEnsinoQ51Test : public ::testing::Test {
   protected:
-    void SetUp() override {
-        // As at program start.
-        TEnsinoQ51::TotalAplicar = 0;
-        TEnsinoQ51::TotalAplicado = 0;
-    }
     // Every line here is on application code 001.
     void post(Posting p) {
         p.codigo = "001";
         testing::post(ledger, p);
     }
-    void setBounds(int divisor = 1) {
-        TEnsinoQ51::bounds = {QStringLiteral("2020"), dateLiteral(QDate(2020, 1, 1)),
-                              dateLiteral(QDate(2020, 3, 31)), divisor};
+    TableContext context(int divisor) {
+        return testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31), divisor);
     }
     void computeA(int divisor = 1) {
-        setBounds(divisor);
         a = RowSet();
-        TEnsinoQ51::GeraQuadroA(a);
+        TEnsinoQ51::GeraQuadroA(context(divisor), a, totals);
     }
     void computeB(int divisor = 1) {
-        setBounds(divisor);
         b = RowSet();
-        TEnsinoQ51::GeraQuadroB(b);
+        TEnsinoQ51::GeraQuadroB(context(divisor), b, totals);
     }
     void computeC() {
         c = RowSet();
-        TEnsinoQ51::GeraQuadroC(c);
+        TEnsinoQ51::GeraQuadroC(c, totals);
     }
     std::vector<double> values(const RowSet& rows) const {
         std::vector<double> out;
@@ -94,6 +87,8 @@ class TEnsinoQ51Test : public ::testing::Test {
     }
 
     LedgerFixture ledger;
+    // What part A and part B leave for the later parts, as a table's data module holds it.
+    TableTotals totals;
     RowSet a, b, c;
 };
 
@@ -113,7 +108,7 @@ TEST_P(TEnsinoQ51PartA, BalanceAndYields) {
     post(k.posting);
     computeA();
     EXPECT_EQ(values(a), (std::vector<double>{k.saldo, k.rendimento, k.saldo + k.rendimento})) << k.reason;
-    EXPECT_EQ(TEnsinoQ51::TotalAplicar, k.saldo + k.rendimento) << k.reason;
+    EXPECT_EQ(totals.TotalAplicar, k.saldo + k.rendimento) << k.reason;
 }
 
 Posting with(Posting p, void (*change)(Posting&)) {
@@ -349,7 +344,7 @@ TEST_F(TEnsinoQ51Test, PercentagesOfTheTotalToApply) {
     EXPECT_EQ(exec(rows[9]), (Exec{1000, 1000, 1000})) << "1250 less the pension";
     EXPECT_EQ(per(9, "EMPENHADO_PER"), Value(33.33));
     EXPECT_TRUE(isNull(per(9, "DOTACAO"))) << "net rows have no appropriation";
-    EXPECT_EQ(TEnsinoQ51::TotalAplicado, 1000);
+    EXPECT_EQ(totals.TotalAplicado, 1000);
     EXPECT_EQ(values(c), (std::vector<double>{2000}));
 }
 
@@ -363,7 +358,7 @@ TEST_F(TEnsinoQ51Test, NetRowsSubtractRoundedValues) {
     EXPECT_EQ(b.asFloat(rows[0], QStringLiteral("EMPENHADO")), 3.69) << "three Table 3 rows of 1.23 each";
     EXPECT_EQ(b.asFloat(rows[3], QStringLiteral("EMPENHADO")), 1.23);
     EXPECT_EQ(b.asFloat(rows[9], QStringLiteral("EMPENHADO")), 2.46) << "3.69 - 1.23, not 3703.50 - 1234.50";
-    EXPECT_EQ(TEnsinoQ51::TotalAplicado, 3.69 - 1.23) << "unrounded difference of the stored values";
+    EXPECT_EQ(totals.TotalAplicado, 3.69 - 1.23) << "unrounded difference of the stored values";
 }
 
 TEST_F(TEnsinoQ51Test, PartCUsesTheTotalsOfTheLatestEarlierRuns) {
@@ -378,20 +373,15 @@ TEST_F(TEnsinoQ51Test, PartCUsesTheTotalsOfTheLatestEarlierRuns) {
     EXPECT_EQ(values(c), (std::vector<double>{700})) << "part A's 1000 less the earlier part B's 300";
 }
 
-TEST_F(TEnsinoQ51Test, CalledTablesComputeWithTable51sBounds) {
+TEST_F(TEnsinoQ51Test, CalledTablesComputeInTable51sContext) {
     post(yields(1234.50));
     post(paid(1235, "3.1.90.11.01"));
     post(with(paid(999, "3.1.90.11.01"), [](Posting& p) { p.date = QDate(2020, 6, 1); }));
-    const PeriodBounds stale{QStringLiteral("2019"), dateLiteral(QDate(2020, 1, 1)),
-                             dateLiteral(QDate(2020, 12, 31)), 1};
-    TEnsinoQ2::bounds = stale;
-    TEnsinoQ3::bounds = stale;
     computeA(1000);
     computeB(1000);
     EXPECT_EQ(values(a), (std::vector<double>{0, 1.23, 1.23}));
     EXPECT_EQ(b.asFloat(b.visibleRows()[0], QStringLiteral("EMPENHADO")), 1.24)
         << "in thousands, up to 31 March";
-    EXPECT_EQ(TEnsinoQ3::bounds.DataFim, dateLiteral(QDate(2020, 3, 31)));
 }
 
 } // namespace

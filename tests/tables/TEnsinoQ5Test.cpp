@@ -1,8 +1,10 @@
 #include "tables/TEnsinoQ5.h"
 #include "data/Tdm.h"
+#include "reports/TdmQuadro5.h"
 #include "support/LedgerFixture.h"
 #include "support/Postings.h"
 #include "support/RowColumns.h"
+#include "support/TableContexts.h"
 #include "tables/TEnsinoQ1.h"
 #include "tables/TEnsinoQ2.h"
 #include "tables/TEnsinoQ3.h"
@@ -51,33 +53,29 @@ Posting incomeForecast(double amount) {
 
 class TEnsinoQ5Test : public ::testing::Test {
   protected:
-    void SetUp() override {
-        // As at program start.
-        TEnsinoQ5::FundebPrevisto = 0;
-        TEnsinoQ5::FundebArrecadado = 0;
-        TEnsinoQ5::FundebArrecadadoBruto = 0;
-        setBounds();
-    }
     void post(const Posting& p) { testing::postEducation(ledger, p); }
-    void setBounds(int divisor = 1) {
-        TEnsinoQ5::bounds = {QStringLiteral("2020"), dateLiteral(QDate(2020, 1, 1)),
-                             dateLiteral(QDate(2020, 3, 31)), divisor};
+    void setBounds(int divisor) { divisor_ = divisor; }
+    TableContext context() {
+        return testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31), divisor_);
     }
     void computeA() {
         a = RowSet();
-        TEnsinoQ5::GeraQuadroA(a);
+        TEnsinoQ5::GeraQuadroA(context(), a, totals);
     }
     void computeB() {
         b = RowSet();
-        TEnsinoQ5::GeraQuadroB(b);
+        TEnsinoQ5::GeraQuadroB(context(), b);
     }
     void computeC() {
         c = RowSet();
-        TEnsinoQ5::GeraQuadroC(c);
+        TEnsinoQ5::GeraQuadroC(context(), c, totals);
     }
 
     LedgerFixture ledger;
+    // What part A leaves for part C, as a table's data module holds it.
+    TableTotals totals;
     RowSet a, b, c;
+    int divisor_ = 1;
 };
 
 // ---- part A -------------------------------------------------------------------------------
@@ -94,9 +92,9 @@ TEST_F(TEnsinoQ5Test, PartAReceiptsAndMinimumsFromUnroundedSums) {
     EXPECT_EQ(amounts(a, "VALOR1"), (std::vector<double>{200, 10, 210, 126}));
     EXPECT_EQ(amounts(a, "VALOR2"), (std::vector<double>{100.01, 0.05, 100.06, 60.04}))
         << "60 % of 100.06 is 60.036";
-    EXPECT_EQ(TEnsinoQ5::FundebPrevisto, 210);
-    EXPECT_EQ(TEnsinoQ5::FundebArrecadado, 100.06);
-    EXPECT_DOUBLE_EQ(TEnsinoQ5::FundebArrecadadoBruto, 100.06) << "the unrounded receipts";
+    EXPECT_EQ(totals.FundebPrevisto, 210);
+    EXPECT_EQ(totals.FundebArrecadado, 100.06);
+    EXPECT_DOUBLE_EQ(totals.FundebArrecadadoBruto, 100.06) << "the unrounded receipts";
     EXPECT_EQ(a.asString(a.visibleRows()[3], QStringLiteral("TITULO")),
               QString::fromUtf8("MAGISTÉRIO (60%)"));
     EXPECT_EQ(a.asString(a.visibleRows()[2], QStringLiteral("GRUPO")),
@@ -339,9 +337,9 @@ TEST_F(TEnsinoQ5Test, PercentagesOverTheLatestPartAsTotals) {
     post(paid(250, "3.1.90.11.01"));
     post(appropriation(100, "3.1.90.11.01"));
     // Totals as an earlier part A left them; the unrounded total differs from the rounded one.
-    TEnsinoQ5::FundebPrevisto = 400;
-    TEnsinoQ5::FundebArrecadado = 1000;
-    TEnsinoQ5::FundebArrecadadoBruto = 800;
+    totals.FundebPrevisto = 400;
+    totals.FundebArrecadado = 1000;
+    totals.FundebArrecadadoBruto = 800;
     computeC();
     EXPECT_EQ(c.get(0, QStringLiteral("DOTACAO_PER")), Value(25.0)) << "100 of the forecast 400";
     EXPECT_EQ(c.get(0, QStringLiteral("EMPENHADO_PER")), Value(25.0)) << "250 of the rounded receipts";
@@ -369,18 +367,13 @@ TEST_F(TEnsinoQ5Test, PartCTextsAndOrder) {
                           "EXERCÍCIO"));
 }
 
-TEST_F(TEnsinoQ5Test, CalledTablesComputeWithTable5sBounds) {
+TEST_F(TEnsinoQ5Test, CalledTablesComputeInTable5sContext) {
     post(transfer(1234.50));
     post(paid(1235, "3.1.90.11.01"));
     post(fundebRetention(-1234.50));
     Posting late = paid(999, "3.1.90.11.01");
     late.date = QDate(2020, 6, 1);
     post(late);
-    const PeriodBounds stale{QStringLiteral("2019"), dateLiteral(QDate(2020, 1, 1)),
-                             dateLiteral(QDate(2020, 12, 31)), 1};
-    TEnsinoQ1::bounds = stale;
-    TEnsinoQ2::bounds = stale;
-    TEnsinoQ3::bounds = stale;
     setBounds(1000);
     computeA();
     computeB();
@@ -388,8 +381,37 @@ TEST_F(TEnsinoQ5Test, CalledTablesComputeWithTable5sBounds) {
     EXPECT_EQ(a.asFloat(0, QStringLiteral("VALOR2")), 1.23) << "Table 2 in thousands";
     EXPECT_EQ(b.asFloat(0, QStringLiteral("VALOR2")), 1.23) << "Table 1 in thousands";
     EXPECT_EQ(c.asFloat(0, QStringLiteral("EMPENHADO")), 1.24) << "Table 3 up to 31 March, in thousands";
-    EXPECT_EQ(TEnsinoQ3::bounds.DataFim, dateLiteral(QDate(2020, 3, 31)));
-    EXPECT_EQ(TEnsinoQ1::bounds.AnoExercicio, QStringLiteral("2020"));
+}
+
+// Part C takes its percentages from the totals it is given: 0 (no percentages) before any
+// part A, part A's after one, and another holder's totals stay as they were.
+TEST_F(TEnsinoQ5Test, PartCReadsTheTotalsOfItsOwnHolder) {
+    post(transfer(1000));
+    post(paid(250, "3.1.90.11.01"));
+    computeC();
+    EXPECT_TRUE(isNull(c.get(0, QStringLiteral("EMPENHADO_PER")))) << "no part A yet: no base";
+    computeA();
+    computeC();
+    EXPECT_EQ(c.get(0, QStringLiteral("EMPENHADO_PER")), Value(25.0)) << "250 of part A's 1000";
+
+    TableTotals other;
+    RowSet elsewhere;
+    TEnsinoQ5::GeraQuadroC(context(), elsewhere, other);
+    EXPECT_TRUE(isNull(elsewhere.get(0, QStringLiteral("EMPENHADO_PER")))) << "another holder ran no part A";
+    EXPECT_EQ(other.FundebArrecadado, 0);
+    EXPECT_EQ(totals.FundebArrecadado, 1000) << "part C leaves the totals as part A left them";
+}
+
+TEST_F(TEnsinoQ5Test, EachOpenTableModuleKeepsItsOwnTotals) {
+    post(transfer(1000));
+    TdmQuadro5 printed, other;
+    printed.setExerciseYear(QStringLiteral("2020"));
+    ASSERT_TRUE(printed.imprime(QStringLiteral("01/01/2020"), QStringLiteral("31/01/2020"), QDate(2020, 1, 1),
+                                QDate(2020, 1, 31)))
+        << printed.MsgErro().toStdString();
+    EXPECT_EQ(printed.totals.FundebArrecadado, 1000);
+    EXPECT_EQ(printed.cdsQ5C.get(0, QStringLiteral("EMPENHADO_PER")), Value(0.0)) << "over its own part A";
+    EXPECT_EQ(other.totals.FundebArrecadado, 0) << "the other table's module ran no part A";
 }
 
 } // namespace

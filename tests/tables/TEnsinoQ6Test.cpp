@@ -3,6 +3,7 @@
 #include "support/LedgerFixture.h"
 #include "support/Postings.h"
 #include "support/RowColumns.h"
+#include "support/TableContexts.h"
 #include "tables/DerivedSources.h"
 #include "tables/TEnsinoQ5.h"
 #include "tables/TEnsinoQ9.h"
@@ -54,24 +55,23 @@ enum Row { EI = 0, EF, RET, GAIN_EI, GAIN_EF, NOT_RETURNED, NET_EI, NET_EF, NET_
 
 class TEnsinoQ6Test : public ::testing::Test {
   protected:
-    void SetUp() override {
-        TEnsinoQ6::ImpostosPrevistos = 0;
-        TEnsinoQ6::ImpostosArrecadados = 0;
-        TEnsinoQ6::bounds = {QStringLiteral("2020"), dateLiteral(QDate(2020, 1, 1)),
-                             dateLiteral(QDate(2020, 3, 31)), 1};
+    TableContext context() {
+        return testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31));
     }
     void post(const Posting& p) { testing::postEducation(ledger, p); }
     void computeAll() {
         a = RowSet();
         b = RowSet();
         c = RowSet();
-        TEnsinoQ6::GeraQuadroA(a);
-        TEnsinoQ6::GeraQuadroB(b);
-        TEnsinoQ6::GeraQuadroC(c);
+        TEnsinoQ6::GeraQuadroA(context(), a, totals);
+        TEnsinoQ6::GeraQuadroB(b, totals);
+        TEnsinoQ6::GeraQuadroC(context(), c, totals);
     }
     double empenhado(Row r) const { return c.asFloat(int(r), QStringLiteral("EMPENHADO")); }
 
     LedgerFixture ledger;
+    // What part A leaves for parts B and C, as a table's data module holds it.
+    TableTotals totals;
     RowSet a, b, c;
 };
 
@@ -90,8 +90,8 @@ TEST_F(TEnsinoQ6Test, MinimumIs25PercentWithoutSubtractingRetentions) {
     EXPECT_EQ(column(a, "VALOR2"), (std::vector<Value>{300.0, 60.0, 40.0, -80.0}))
         << "retention keeps its sign";
     EXPECT_EQ(a.asString(3, QStringLiteral("SUBGRUPO")), QString::fromUtf8("RETENÇÃO"));
-    EXPECT_EQ(TEnsinoQ6::ImpostosPrevistos, 200);
-    EXPECT_EQ(TEnsinoQ6::ImpostosArrecadados, 400);
+    EXPECT_EQ(totals.ImpostosPrevistos, 200);
+    EXPECT_EQ(totals.ImpostosArrecadados, 400);
     EXPECT_EQ(column(b, "VALOR1"), (std::vector<Value>{50.0})) << "25 % of 200, line 61 not subtracted";
     EXPECT_EQ(column(b, "VALOR2"), (std::vector<Value>{100.0})) << "25 % of 400";
     EXPECT_EQ(b.asString(0, QStringLiteral("COLUNA2")), QString::fromUtf8("Até Período (Arrec.)"));
@@ -106,8 +106,8 @@ TEST_F(TEnsinoQ6Test, WithoutPartABeforeThePercentagesStayNull) {
     post(revenue(400, "11130311"));
     b = RowSet();
     c = RowSet();
-    TEnsinoQ6::GeraQuadroB(b);
-    TEnsinoQ6::GeraQuadroC(c);
+    TEnsinoQ6::GeraQuadroB(b, totals);
+    TEnsinoQ6::GeraQuadroC(context(), c, totals);
     EXPECT_EQ(column(b, "VALOR2"), (std::vector<Value>{0.0}));
     EXPECT_EQ(empenhado(EF), 100) << "amounts are still shown";
     for (int r : c.visibleRows())
@@ -129,20 +129,17 @@ TEST_P(TEnsinoQ6Return, FundebRetainedAndNotApplied) {
     post(fundebTransfer(k.transfers));
     post(fundebRetention(k.retention));
     post(fundebExpense(k.expense));
-    TEnsinoQ5::FundebArrecadado = 0; // Table 5's totals are neither needed nor touched
     computeAll();
     for (const char* f : {"EMPENHADO", "LIQUIDADO", "PAGO"})
         EXPECT_EQ(c.asFloat(int(NOT_RETURNED), QLatin1String(f)), k.notReturned) << k.reason << " " << f;
     EXPECT_TRUE(isNull(c.get(int(NOT_RETURNED), QStringLiteral("DOTACAO"))));
     EXPECT_EQ(empenhado(NET_RET), -k.retention - k.notReturned) << "line 3 minus line 25";
-    EXPECT_EQ(TEnsinoQ5::FundebArrecadado, 0);
+    EXPECT_EQ(totals.FundebArrecadado, 0) << "Table 5's totals are neither needed nor touched";
 
     // The figure trace forms the same amounts from its terms, whichever branch the case takes;
     // Table 9 part B's first row adds this table's net lines.
-    const PeriodBounds bounds = TEnsinoQ6::bounds;
-    TEnsinoQ9::bounds = bounds;
     RowSet nine;
-    TEnsinoQ9::GeraQuadroB(nine);
+    TEnsinoQ9::GeraQuadroB(context(), nine);
     struct Traced {
         const char* table;
         int row;
@@ -156,7 +153,7 @@ TEST_P(TEnsinoQ6Return, FundebRetainedAndNotApplied) {
                 QLatin1String(t.table) == QLatin1String("6") ? QStringLiteral("C") : QStringLiteral("B");
             const DerivedFigure* figure = findDerivedFigure(QLatin1String(t.table), part, t.row, column);
             ASSERT_NE(figure, nullptr) << t.table << " " << t.row;
-            EXPECT_EQ(traceDerived(*figure, column, bounds).total, t.stored.asFloat(t.row - 1, column))
+            EXPECT_EQ(traceDerived(context(), *figure, column).total, t.stored.asFloat(t.row - 1, column))
                 << k.reason << ": table " << t.table << " row " << t.row << " " << f;
         }
 }

@@ -2,6 +2,7 @@
 #include "data/Tdm.h"
 #include "support/LedgerFixture.h"
 #include "support/Postings.h"
+#include "support/TableContexts.h"
 #include "tables/TEnsinoQ2.h"
 #include "tables/TEnsinoQ4.h"
 
@@ -64,10 +65,9 @@ class TEnsinoQ7Test : public ::testing::Test {
     }
     void post(const Posting& p) { testing::post(ledger, p); }
     std::vector<Row> compute(int divisor = 1) {
-        TEnsinoQ7::bounds = {QStringLiteral("2020"), dateLiteral(QDate(2020, 1, 1)),
-                             dateLiteral(QDate(2020, 3, 31)), divisor};
         rows = RowSet();
-        TEnsinoQ7::GeraQuadro(rows);
+        TEnsinoQ7::GeraQuadro(
+            testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31), divisor), rows);
         std::vector<Row> out;
         for (int r : rows.visibleRows()) {
             EXPECT_EQ(rows.asInteger(r, QStringLiteral("QUADRO")), 0);
@@ -164,12 +164,9 @@ TEST_F(TEnsinoQ7Test, ABalanceOfEarlierSourcesStaysApartFromTheRevenueRows) {
                   {"02", "220", "001", 100, 0}, {"02", "220", "001", 40, 0}, {"92", "220", "001", 0, 300}}));
 }
 
-TEST_F(TEnsinoQ7Test, CalledTablesComputeWithTableSevensBounds) {
+TEST_F(TEnsinoQ7Test, CalledTablesComputeInTableSevensContext) {
     post(revenue(1234.5));
     post(earlier(1235, "251"));
-    TEnsinoQ2::bounds = {QStringLiteral("2019"), dateLiteral(QDate(2019, 1, 1)),
-                         dateLiteral(QDate(2019, 12, 31)), 1};
-    TEnsinoQ4::bounds = TEnsinoQ2::bounds;
     EXPECT_EQ(compute(1000), (std::vector<Row>{{"02", "220", "001", 1.23, 0}, {"92", "251", "001", 0, 1.24}}))
         << "in thousands and up to Table 7's last day";
 }

@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "support/LedgerFixture.h"
 #include "support/LocalNumbers.h"
+#include "support/TableContexts.h"
 #include "tables/NumberFormat.h"
 #include "tables/TEnsinoQ1.h"
 
@@ -105,9 +106,8 @@ class TEnsinoQ8Test : public ::testing::Test {
     }
     void compute(int divisor = 1, const QDate& from = QDate(2020, 1, 1),
                  const QDate& to = QDate(2020, 3, 31)) {
-        TEnsinoQ8::bounds = {QStringLiteral("2020"), dateLiteral(from), dateLiteral(to), divisor};
         rows = RowSet();
-        TEnsinoQ8::GeraQuadro(rows);
+        TEnsinoQ8::GeraQuadro(testing::tableContext(ledger.dm(), from, to, divisor), rows);
     }
     QString valor(int seq) const { return rows.asString(seq - 1, QStringLiteral("VALOR")); }
     QString verdict() const { return rows.asString(3, QStringLiteral("TITULO")); }
@@ -224,16 +224,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "the bank account's group 261 when the posting has none"}),
     [](const ::testing::TestParamInfo<TransferCase>& info) { return info.param.name; });
 
-TEST_F(TEnsinoQ8Test, TableOneComputesWithTableEightsBounds) {
+TEST_F(TEnsinoQ8Test, TableOneComputesInTableEightsContext) {
     revenue(100000);
     revenue(500); // after the period: left out by Table 8's own last day
     ledger.dm().execute(QStringLiteral("UPDATE CONDIA_TCE SET DATAE = '2020-05-01' WHERE CREDI = 500"));
-    TEnsinoQ1::bounds = {QStringLiteral("2019"), dateLiteral(QDate(2020, 1, 1)),
-                         dateLiteral(QDate(2020, 12, 31)), 1000};
     compute(1);
-    EXPECT_EQ(valor(1), local("100,000.00")) << "stale bounds of Table 1 are replaced";
-    EXPECT_EQ(TEnsinoQ1::bounds.Divisor, 1);
-    EXPECT_EQ(TEnsinoQ1::bounds.DataFim, dateLiteral(QDate(2020, 3, 31)));
+    EXPECT_EQ(valor(1), local("100,000.00")) << "Table 1 in Table 8's unit, up to its last day";
 }
 
 } // namespace

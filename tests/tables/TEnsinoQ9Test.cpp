@@ -4,6 +4,7 @@
 #include "support/LedgerFixture.h"
 #include "support/LocalNumbers.h"
 #include "support/Postings.h"
+#include "support/TableContexts.h"
 #include "tables/TEnsinoQ5.h"
 
 #include <QLocale>
@@ -37,17 +38,18 @@ class TEnsinoQ9Test : public ::testing::Test {
     void SetUp() override {
         ledger.dm().execute(
             QStringLiteral("INSERT INTO TABEMPRESA (EMPRESA, NOME, ADM) VALUES (1, 'PREFEITURA', '1')"));
-        TEnsinoQ9::bounds = {QStringLiteral("2020"), dateLiteral(QDate(2020, 1, 1)),
-                             dateLiteral(QDate(2020, 3, 31)), 1};
+    }
+    TableContext context() {
+        return testing::tableContext(ledger.dm(), QDate(2020, 1, 1), QDate(2020, 3, 31));
     }
     void post(const Posting& p) { testing::postEducation(ledger, p); }
     void computeA() {
         a = RowSet();
-        TEnsinoQ9::GeraQuadroA(a);
+        TEnsinoQ9::GeraQuadroA(context(), a);
     }
     void computeB() {
         b = RowSet();
-        TEnsinoQ9::GeraQuadroB(b);
+        TEnsinoQ9::GeraQuadroB(context(), b);
     }
     // VALOR of part A line `seq`.
     Value valor(int seq) const {
@@ -148,20 +150,17 @@ TEST_F(TEnsinoQ9Test, ApplicationsFromTables6And5And51) {
             EXPECT_EQ(b.get(r, QLatin1String(f)), Value(l.percent)) << l.reason << " " << f;
     }
     EXPECT_EQ(b.asString(4, QStringLiteral("GRUPO")), QStringLiteral("FUNDEF EXERC.ANTERIORES"));
-    EXPECT_EQ(TEnsinoQ5::FundebArrecadado, 1000) << "Table 5's totals as its part A left them";
 }
 
 // The data module exposes its computation to the test.
 class Quadro9 : public TdmQuadro9 {
   public:
-    using TdmQuadro9::engineBounds;
     using TdmQuadro9::generate;
 };
 
 TEST_F(TEnsinoQ9Test, DataModuleSplitsPartAForTheTwoColumns) {
     Quadro9 q;
-    q.engineBounds() = TEnsinoQ9::bounds;
-    q.generate();
+    q.generate(context());
     const auto seqs = [](const RowSet& rows) {
         std::vector<int> out;
         for (int r : rows.visibleRows())

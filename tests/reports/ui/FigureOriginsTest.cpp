@@ -60,7 +60,8 @@ TEST(FigureOriginsTest, PrintedTableOneFigureLeadsToItsPostings) {
     EXPECT_EQ(it->table, QStringLiteral("1"));
     EXPECT_EQ(it->column, QStringLiteral("ACUMULADO"));
     const AuditPeriod period{QDate(2020, 4, 1), QDate(2020, 6, 30), 2020};
-    const FigureTrace trace = traceFigure(it->table, it->seq, it->key, it->column, auditBounds(period, 1));
+    const FigureTrace trace =
+        traceFigure(auditContext(*dm, period, 1), it->table, it->seq, it->key, it->column);
     EXPECT_TRUE(trace.rowExists);
     EXPECT_EQ(trace.postingCents(), 1244567);
     EXPECT_DOUBLE_EQ(trace.figure, 12445.67);

@@ -176,7 +176,7 @@ TEST_F(ParameterWindowTest, ThousandsDivideTheAmountsAndTheReportSaysSo) {
     w->BtnImprimirClick();
     EXPECT_TRUE(prompts.shown.empty());
     ASSERT_EQ(shownReports.size(), 1u);
-    EXPECT_EQ(TEnsinoQ1::bounds.Divisor, 1000);
+    EXPECT_EQ(w->dataModule()->period().Divisor, 1000);
     const QStringList header = headerTexts(shownReports[0]);
     EXPECT_TRUE(header.contains(QStringLiteral("R$ 1000"))) << header.join('#').toStdString();
     EXPECT_TRUE(header.contains(QStringLiteral("Período: 01/01/2020  até  30/06/2020")));
@@ -185,7 +185,7 @@ TEST_F(ParameterWindowTest, ThousandsDivideTheAmountsAndTheReportSaysSo) {
 
     w->grUnid()->button(0)->setChecked(true);
     w->BtnImprimirClick();
-    EXPECT_EQ(TEnsinoQ1::bounds.Divisor, 1);
+    EXPECT_EQ(w->dataModule()->period().Divisor, 1);
     EXPECT_TRUE(headerTexts(shownReports[1]).contains(QStringLiteral("R$ 1")));
 }
 

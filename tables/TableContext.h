@@ -1,0 +1,37 @@
+#pragma once
+
+#include "tables/PeriodBounds.h"
+
+#include <QString>
+#include <vector>
+
+namespace tesmira {
+
+class Tdm;
+struct LineStep;
+
+// The ledger an engine reads: one connection with its snapshot, its statement memo and its
+// query mode. A connection serves one thread; two tables computed at once use two sessions.
+struct LedgerSession {
+    explicit LedgerSession(Tdm& connection) : db(connection) {}
+    Tdm& db;
+    // While a generation runs only to learn the statements it would send, its line steps go
+    // here instead of to the server.
+    std::vector<LineStep>* collecting = nullptr;
+};
+
+// The programme settings the engines read.
+struct TableSettings {
+    // Table 2's revenue forecast: "O" by budget, "C" by collection schedule.
+    QString forecastSetting = QStringLiteral("O");
+};
+
+// Everything an engine computes from: the period, the ledger and the settings. Engines that
+// compute other tables hand the same context down.
+struct TableContext {
+    PeriodBounds period;
+    LedgerSession ledger;
+    TableSettings settings;
+};
+
+} // namespace tesmira

@@ -1,0 +1,112 @@
+#include "cli/JsonOutput.h"
+#include "data/Conexao.h"
+#include "data/Settings.h"
+#include "data/Tdm.h"
+#include "support/LedgerFixture.h"
+#include "support/TableContexts.h"
+#include "tables/TEnsinoQ3.h"
+#include "tables/TEnsinoQ5.h"
+#include "tables/TEnsinoQ9.h"
+#include "tables/TableTotals.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+namespace tesmira {
+namespace {
+
+using testing::ToolRun;
+
+// One table over one period: its row sets as the tool writes them, part after part.
+struct Job {
+    const char* table;
+    QDate from, to;
+    int divisor;
+};
+
+QByteArray compute(Tdm& db, const Job& job) {
+    const TableContext context = testing::tableContext(db, job.from, job.to, job.divisor);
+    // Owned by the computation, as a table's data module owns them.
+    TableTotals totals;
+    RowSet a, b, c;
+    const QLatin1String table(job.table);
+    if (table == QLatin1String("3")) {
+        TEnsinoQ3::GeraQuadro(context, a, Table3Kind::Report);
+    } else if (table == QLatin1String("5")) {
+        TEnsinoQ5::GeraQuadroA(context, a, totals);
+        TEnsinoQ5::GeraQuadroB(context, b);
+        TEnsinoQ5::GeraQuadroC(context, c, totals);
+    } else {
+        TEnsinoQ9::GeraQuadroA(context, a);
+        TEnsinoQ9::GeraQuadroB(context, b);
+    }
+    return jsonRows(a) + jsonRows(b) + jsonRows(c);
+}
+
+// Two computations at once, each in a thread of its own on a connection of its own to the same
+// ledger; what each gives, or the reason it failed.
+std::pair<QByteArray, QByteArray> inTwoThreads(const InstallSettings& settings, const Job& first,
+                                               const Job& second) {
+    QByteArray results[2];
+    const Job* jobs[2] = {&first, &second};
+    const auto run = [&](int n) {
+        try {
+            Tdm db(settings); // a connection serves the thread that opened it
+            results[n] = compute(db, *jobs[n]);
+        } catch (const std::exception& e) {
+            results[n] = QByteArray("failed: ") + e.what();
+        }
+    };
+    std::thread one(run, 0);
+    std::thread two(run, 1);
+    one.join();
+    two.join();
+    return {results[0], results[1]};
+}
+
+class ConcurrentTablesTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        const QString home = dir_->path() + QStringLiteral("/demo");
+        const ToolRun run = testing::makeDemo(home, 7, 6000);
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        setProgramDirectory(home + QLatin1Char('/'));
+        settings_ = std::make_unique<InstallSettings>(InstallSettings::read());
+        main_ = std::make_unique<Tdm>(*settings_);
+    }
+    static void TearDownTestSuite() {
+        main_.reset();
+        settings_.reset();
+        setProgramDirectory(QString());
+        dir_.reset();
+    }
+    // Both jobs one after the other on the main connection, then both at once on two others.
+    static void expectSameRows(const Job& first, const Job& second) {
+        const QByteArray one = compute(*main_, first);
+        const QByteArray two = compute(*main_, second);
+        ASSERT_NE(one, two) << "two jobs with the same rows would not show a mix-up";
+        const auto [concurrentOne, concurrentTwo] = inTwoThreads(*settings_, first, second);
+        EXPECT_EQ(concurrentOne.toStdString(), one.toStdString()) << first.table;
+        EXPECT_EQ(concurrentTwo.toStdString(), two.toStdString()) << second.table;
+    }
+    static inline std::unique_ptr<QTemporaryDir> dir_;
+    static inline std::unique_ptr<InstallSettings> settings_;
+    static inline std::unique_ptr<Tdm> main_;
+};
+
+TEST_F(ConcurrentTablesTest, TwoTablesAtOnceGiveTheRowsOfTheSequentialRuns) {
+    // Table 9 computes Tables 1 to 8 inside; Table 3 meanwhile in another unit.
+    expectSameRows(Job{"9", QDate(2020, 1, 1), QDate(2020, 6, 30), 1},
+                   Job{"3", QDate(2020, 1, 1), QDate(2020, 12, 31), 1000});
+}
+
+TEST_F(ConcurrentTablesTest, OneTableForTwoPeriodsAtOnceKeepsEachPeriodsRows) {
+    expectSameRows(Job{"5", QDate(2020, 1, 1), QDate(2020, 3, 31), 1},
+                   Job{"5", QDate(2020, 10, 1), QDate(2020, 12, 31), 1});
+}
+
+} // namespace
+} // namespace tesmira

@@ -194,6 +194,7 @@ void SignatureSet::put(const EntitySignatures& e) {
         values[size_t(packet_.fieldIndex(name))] = v;
     };
     set(QStringLiteral("COD_EMPRESA"), entityCode(e.codEmpresa));
+    if (!edited_.contains(entityCode(e.codEmpresa))) edited_ << entityCode(e.codEmpresa);
     for (int place : {0, 1, 2}) {
         const Signature& s = e.places[size_t(place)];
         set(fieldName("FAZ", place), s.faz);
@@ -204,8 +205,16 @@ void SignatureSet::put(const EntitySignatures& e) {
     }
 }
 
-void SignatureSet::save(Tdm& dm, QString* warning) const {
-    DocumentStore(dm, move_).save(packet_, documentPath(dm), warning);
+void SignatureSet::save(Tdm& dm, QString* warning) {
+    SignatureSet current;
+    current.move_ = move_;
+    current.prepare(dm);
+    for (const QString& code : std::as_const(edited_))
+        if (const std::optional<EntitySignatures> e = find(code)) current.put(*e);
+    DocumentStore(dm, move_).save(current.packet_, documentPath(dm), warning);
+    packet_ = std::move(current.packet_);
+    open_ = true;
+    edited_.clear();
 }
 
 } // namespace tesmira

@@ -52,5 +52,50 @@ TEST(SignatureSetTest, OtherFieldTypesInTheStoredDocumentAreConformedAndSavesGoO
     EXPECT_EQ(reread.find(QStringLiteral("2"))->places[2].tipo, 3);
 }
 
+EntitySignatures entity(const char* code, const char* name) {
+    EntitySignatures e;
+    e.codEmpresa = QLatin1String(code);
+    e.places[1].faz = true;
+    e.places[1].nome = QLatin1String(name);
+    return e;
+}
+
+// Two workstations open the window at the same time and confirm different entities: neither
+// loses the other's.
+TEST(SignatureSetTest, SavesOfDifferentEntitiesFromTwoWorkstationsBothStay) {
+    testing::LedgerFixture ledger;
+    SignatureSet first;
+    first.put(entity("1", "ANTIGO"));
+    first.save(ledger.dm());
+
+    SignatureSet a, b;
+    a.prepare(ledger.dm());
+    b.prepare(ledger.dm());
+    a.put(entity("2", "DA ESTACAO A"));
+    a.save(ledger.dm());
+    b.put(entity("3", "DA ESTACAO B"));
+    b.save(ledger.dm());
+    ASSERT_TRUE(b.find(QStringLiteral("2"))) << "the set holds the document as stored";
+
+    SignatureSet reread;
+    reread.prepare(ledger.dm());
+    for (const auto& [code, name] :
+         {std::pair{"1", "ANTIGO"}, std::pair{"2", "DA ESTACAO A"}, std::pair{"3", "DA ESTACAO B"}}) {
+        const std::optional<EntitySignatures> e = reread.find(QLatin1String(code));
+        ASSERT_TRUE(e) << code;
+        EXPECT_EQ(e->places[1].nome, QLatin1String(name));
+    }
+
+    // The same entity from both: the later confirmation wins, the others stay.
+    a.put(entity("1", "NOVO A"));
+    b.put(entity("1", "NOVO B"));
+    a.save(ledger.dm());
+    b.save(ledger.dm());
+    reread.prepare(ledger.dm());
+    EXPECT_EQ(reread.find(QStringLiteral("1"))->places[1].nome, QStringLiteral("NOVO B"));
+    EXPECT_TRUE(reread.find(QStringLiteral("2")));
+    EXPECT_TRUE(reread.find(QStringLiteral("3")));
+}
+
 } // namespace
 } // namespace tesmira

@@ -1,8 +1,10 @@
+#include "app/CloseOnSignal.h"
 #include "app/MessageBoxPrompt.h"
 #include "app/ProgramIcon.h"
 #include "app/QtTranslations.h"
 #include "app/Startup.h"
 #include "app/TFrmPrincipalEnsino.h"
+#include "data/Interruption.h"
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "reports/ui/DefineAssina.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    tesmira::interruption::install();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tesmira"));
     QApplication::setWindowIcon(tesmira::programIcon());
@@ -58,6 +61,8 @@ int main(int argc, char** argv) {
     // From now on a print with no signatures for the entity offers to define them.
     tesmira::installSignatureWindow(window.get());
     window->showMaximized();
+    // A stop signalled during the start-up is acted on as soon as the event loop runs.
+    tesmira::closeWindowsOnStopSignal(&app);
     const int status = app.exec();
     window.reset();
     return status;

@@ -79,9 +79,7 @@ int runExplain(const QStringList& args, const CliIo& io) {
             io.err(line(
                 QStringLiteral("O valor do quadro %1, parte '%2', linha %3, coluna %4 não é um valor que o "
                                "programa saiba rastrear até as linhas dos quadros 1 a 4.")
-                    .arg(table, part)
-                    .arg(seq)
-                    .arg(column)));
+                    .arg(table, part, QString::number(seq), column)));
             return kExitUsage;
         }
         io.out(derivedTraceText(traceDerived(context, *figure, column), period, p.unit).toUtf8());
@@ -91,9 +89,7 @@ int runExplain(const QStringList& args, const CliIo& io) {
         const FigureTrace trace = traceFigure(auditContext(module, period, p.unit), table, seq, key, column);
         if (!trace.rowExists) {
             io.err(line(QStringLiteral("O quadro %1 não tem a linha %2 com a chave %3 neste período.")
-                            .arg(table)
-                            .arg(seq)
-                            .arg(key.join(QLatin1Char('/')))));
+                            .arg(table, QString::number(seq), key.join(QLatin1Char('/')))));
             return kExitUsage;
         }
         io.out(traceText(trace, period).toUtf8());

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "data/Conexao.h"
 #include "data/DbError.h"
+#include "data/Interruption.h"
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "demo/DemoLedger.h"
@@ -48,9 +49,7 @@ const char* const kUsage =
     "                 [--sub1 S [--sub2 S]] [--fonte F] [--catec C] [--vingrupo G] [--vincodigo V]\n"
     "                 [--format json|csv] [--output ARQUIVO]\n";
 
-} // namespace
-
-int runCli(const QStringList& argsIn, const CliIo& io) {
+int runCommand(const QStringList& argsIn, const CliIo& io) {
     QStringList args = argsIn;
     try {
         while (!args.isEmpty() && args.front().startsWith(QLatin1String("--"))) {
@@ -89,6 +88,30 @@ int runCli(const QStringList& argsIn, const CliIo& io) {
         io.err(cli::line(QString::fromLocal8Bit(e.what()).simplified()));
         return kExitFailure;
     }
+}
+
+} // namespace
+
+int runCli(const QStringList& args, const CliIo& io) {
+    // Nothing reaches the output before the work is done: a request to stop until then ends the
+    // run with its own line instead of the error the cancelled statement raised.
+    interruption::beginWork();
+    CliIo guarded = io;
+    guarded.out = [&io](const QByteArray& bytes) {
+        interruption::beginOutput();
+        io.out(bytes);
+    };
+    guarded.err = [&io](const QByteArray& bytes) {
+        if (!interruption::requested()) io.err(bytes);
+    };
+    int status = kExitFailure;
+    {
+        const interruption::Canceller canceller;
+        status = runCommand(args, guarded);
+    }
+    if (!interruption::requested()) return status;
+    io.err(cli::line(QString::fromUtf8(interruption::kInterrupted)));
+    return kExitFailure;
 }
 
 } // namespace tesmira

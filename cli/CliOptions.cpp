@@ -1,6 +1,7 @@
 #include "cli/CliOptions.h"
 
 #include "data/DbError.h"
+#include "data/Interruption.h"
 
 #include <QSaveFile>
 
@@ -31,7 +32,8 @@ QByteArray line(const QString& text) {
 void writeOutput(const Options& o, const CliIo& io, const QByteArray& bytes) {
     if (const auto path = o.value("--output")) {
         QSaveFile file(*path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
+            !interruption::commit(file))
             throw DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(*path, file.errorString()));
         io.out(line(*path));
     } else {

@@ -1,6 +1,7 @@
 #include "cli/ConsultOutput.h"
 
 #include "cli/JsonOutput.h"
+#include "reports/SpreadsheetExport.h"
 
 namespace tesmira {
 
@@ -18,15 +19,6 @@ QVariantList values(const AccountConsultation::Row& r) {
             r.CATEC,
             r.NOME,
             centsText(r.EMPENHADO)};
-}
-
-QByteArray csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text.toUtf8();
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return '"' + quoted.toUtf8() + '"';
 }
 
 } // namespace
@@ -59,12 +51,15 @@ QByteArray consultJson(const AccountConsultation& c) {
 }
 
 QByteArray consultCsv(const AccountConsultation& c) {
+    const int amount = int(AccountConsultation::columnNames().size()) - 1;
     QByteArray out = AccountConsultation::columnNames().join(QLatin1Char(',')).toUtf8() + "\r\n";
     for (const AccountConsultation::Row& r : c.rows()) {
         const QVariantList v = values(r);
         for (int i = 0; i < v.size(); ++i) {
             if (i) out += ',';
-            out += csvField(v.at(i).toString());
+            // The amount is a number; only texts may be read as formulas.
+            const QString text = v.at(i).toString();
+            out += i == amount ? text.toUtf8() : report::csvField(text, ',');
         }
         out += "\r\n";
     }

@@ -3,6 +3,7 @@
 #include "cli/CliOptions.h"
 #include "cli/JsonOutput.h"
 #include "data/DbError.h"
+#include "data/Interruption.h"
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "reports/PrintFlow.h"
@@ -61,6 +62,7 @@ int runTable(const QStringList& args, const CliIo& io) {
     if (!byQuarter) {
         from = dateOption(*o.value("--from"), "--from");
         to = dateOption(*o.value("--to"), "--to");
+        if (from > to) throw UsageError{QStringLiteral("--from é posterior a --to")};
     }
 
     Tdm module;
@@ -85,7 +87,7 @@ int runTable(const QStringList& args, const CliIo& io) {
     tdm->setWaitScreen(&wait);
     const QString fromText = from.toString(QStringLiteral("dd/MM/yyyy"));
     const QString toText = to.toString(QStringLiteral("dd/MM/yyyy"));
-    if (!tdm->imprime(fromText, toText, from, to)) {
+    if (!checkPrintPeriod(table, mexer, from, to, *tdm) || !tdm->imprime(fromText, toText, from, to)) {
         io.err(line(QString(tdm->MsgErro()).remove(QLatin1Char('\r'))));
         return kExitUsage;
     }
@@ -97,7 +99,7 @@ int runTable(const QStringList& args, const CliIo& io) {
         if (png) {
             QSaveFile file(*png);
             const QImage image = report::pageImage(laid, 0, kPngDpi);
-            if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+            if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !interruption::commit(file))
                 throw DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(*png, file.errorString()));
         }
     }

@@ -1,5 +1,7 @@
 #include "data/Conexao.h"
 
+#include "data/Interruption.h"
+
 #include <atomic>
 
 #include <QSqlError>
@@ -29,7 +31,15 @@ bool openConnection(const QString& connectionName, const ConnectionParams& p, QS
     QString options = QStringLiteral("ISC_DPB_LC_CTYPE=") + p.charset;
     if (!p.role.isEmpty()) options += QStringLiteral(";ISC_DPB_SQL_ROLE_NAME=") + p.role;
     db.setConnectOptions(options);
-    if (db.open()) return true;
+    bool opened = false;
+    {
+        const interruption::OpeningConnection opening;
+        opened = db.open();
+    }
+    if (opened) {
+        interruption::watch(db);
+        return true;
+    }
     if (error) *error = db.lastError().text();
     return false;
 }

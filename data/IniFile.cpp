@@ -18,7 +18,9 @@ struct Line {
 
 std::vector<Line> splitLines(const QByteArray& bytes) {
     std::vector<Line> lines;
-    qsizetype pos = 0;
+    // A UTF-8 byte-order mark belongs to no line: the platform's reader ignores it, and a
+    // write keeps it where it is.
+    qsizetype pos = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (pos < bytes.size()) {
         qsizetype nl = bytes.indexOf('\n', pos);
         const qsizetype next = nl < 0 ? bytes.size() : nl + 1;
@@ -38,6 +40,15 @@ bool sectionName(const QByteArray& line, QString* name) {
     if (close < 0) return false;
     *name = cp1252::decodeGuess(t.mid(1, close - 1)).trimmed();
     return true;
+}
+
+// The value as the platform's reader gives it: without surrounding blanks, and without one pair
+// of double quotes around it.
+QString valueText(const QByteArray& raw) {
+    const QString v = cp1252::decodeGuess(raw).trimmed();
+    if (v.size() >= 2 && v.front() == QLatin1Char('"') && v.back() == QLatin1Char('"'))
+        return v.mid(1, v.size() - 2);
+    return v;
 }
 
 bool isComment(const QByteArray& trimmed) {
@@ -66,8 +77,8 @@ IniFile IniFile::fromBytes(const QByteArray& bytes) {
         if (trimmed.isEmpty() || isComment(trimmed)) continue;
         const qsizetype eq = line.indexOf('=');
         if (eq < 0) continue;
-        ini.entries_.push_back({section, cp1252::decodeGuess(line.left(eq)).trimmed(),
-                                cp1252::decodeGuess(line.mid(eq + 1)).trimmed()});
+        ini.entries_.push_back(
+            {section, cp1252::decodeGuess(line.left(eq)).trimmed(), valueText(line.mid(eq + 1))});
     }
     return ini;
 }
@@ -135,6 +146,14 @@ QByteArray IniFile::withKey(const QByteArray& bytes, const QString& section, con
 
 void IniFile::writeKey(const QString& path, const QString& section, const QString& key,
                        const QString& value) {
+    QSaveFile out(path);
+    // Where the folder is not writable (a shared installation folder) the file itself may
+    // still be: it is then written in place.
+    out.setDirectWriteFallback(true);
+    if (!out.open(QIODevice::WriteOnly))
+        throw DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
+    // Read as late as possible, so that an edit another program of the suite made meanwhile
+    // is kept.
     QByteArray bytes;
     {
         QFile in(path);
@@ -144,11 +163,8 @@ void IniFile::writeKey(const QString& path, const QString& section, const QStrin
             bytes = in.readAll();
         }
     }
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
-    out.write(withKey(bytes, section, key, value));
-    if (!out.commit())
+    const QByteArray written = withKey(bytes, section, key, value);
+    if (out.write(written) != written.size() || !out.commit())
         throw DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, out.errorString()));
 }
 

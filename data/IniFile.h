@@ -15,7 +15,9 @@ class IniFile {
     static IniFile load(const QString& path);
     static IniFile fromBytes(const QByteArray& bytes);
 
-    // The value without surrounding blanks, as the platform reads it, or `fallback` when the key is absent.
+    // The value without surrounding blanks and one pair of surrounding double quotes, as the
+    // platform reads it, or `fallback` when the key is absent. A UTF-8 byte-order mark at the
+    // start of the file is ignored.
     QString value(const QString& section, const QString& key, const QString& fallback = {}) const;
     bool contains(const QString& section, const QString& key) const;
 

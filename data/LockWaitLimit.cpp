@@ -1,18 +1,13 @@
 #include "data/LockWaitLimit.h"
 
-#include <QSqlDriver>
-#include <QVariant>
-
-#include <ibase.h>
+#include "data/Attachment.h"
 
 namespace tesmira {
 
 static_assert(sizeof(isc_db_handle) == sizeof(unsigned));
 
 LockWaitLimit::LockWaitLimit(const QSqlDatabase& db, std::chrono::milliseconds limit) : limit_(limit) {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && handle.metaType().sizeOf() == sizeof(isc_db_handle))
-        attachment_ = *static_cast<const isc_db_handle*>(handle.constData());
+    attachment_ = attachmentHandle(db);
     // Without an attachment (another driver, a closed connection) there is nothing to cancel.
     if (attachment_ != 0) watcher_ = std::thread([this] { watch(); });
 }

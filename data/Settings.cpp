@@ -123,9 +123,14 @@ InstallSettings InstallSettings::fromFile(const QString& iniPath) {
     if (s.terminalServices.isEmpty()) s.terminalServices = QStringLiteral("N");
     s.quadro2 = ini.value(t, QStringLiteral("QUADRO2"));
 
-    s.dbUser = qEnvironmentVariable("TESMIRA_DB_USER", ini.value(t, QStringLiteral("DB_User")));
+    // An empty variable counts as unset, as a blank key does.
+    const auto environmentOr = [](const char* name, const QString& fallback) {
+        const QString v = qEnvironmentVariable(name);
+        return v.isEmpty() ? fallback : v;
+    };
+    s.dbUser = environmentOr("TESMIRA_DB_USER", ini.value(t, QStringLiteral("DB_User")));
     if (s.dbUser.isEmpty()) s.dbUser = QLatin1String(kDefaultUser);
-    s.dbPassword = qEnvironmentVariable("TESMIRA_DB_PASSWORD", ini.value(t, QStringLiteral("DB_Password")));
+    s.dbPassword = environmentOr("TESMIRA_DB_PASSWORD", ini.value(t, QStringLiteral("DB_Password")));
     if (s.dbPassword.isEmpty()) s.dbPassword = QLatin1String(kDefaultPassword);
     return s;
 }

@@ -4,6 +4,8 @@
 #include "data/StoredDocuments.h"
 #include "data/Tdm.h"
 
+#include <algorithm>
+
 namespace tesmira {
 
 namespace {
@@ -85,12 +87,47 @@ void SignatureSet::prepare(Tdm& dm, QString* warning) {
     if (warning) *warning = loadWarning.isEmpty() ? existsWarning : loadWarning;
 }
 
+namespace {
+
+// A stored value as the type this program writes the field with: a flag from a number, a role
+// index from a flag; what does not convert becomes null.
+QVariant conformed(const QVariant& v, PacketType type) {
+    if (v.isNull() || !v.isValid()) return QVariant();
+    bool ok = false;
+    switch (type) {
+    case PacketType::Boolean:
+        if (v.typeId() == QMetaType::Bool) return v;
+        if (const int n = v.toString().toInt(&ok); ok) return n != 0;
+        return QVariant();
+    case PacketType::I4:
+        if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+        if (const int n = v.toString().toInt(&ok); ok) return n;
+        return QVariant();
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace
+
 void SignatureSet::addMissingFields() {
     for (const PacketField& f : emptyPacket().fields) {
-        if (packet_.fieldIndex(f.name) >= 0) continue;
-        packet_.fields.push_back(f);
+        const int col = packet_.fieldIndex(f.name);
+        if (col < 0) {
+            packet_.fields.push_back(f);
+            for (auto& row : packet_.rows)
+                row.push_back(QVariant());
+            continue;
+        }
+        // A document written elsewhere with another type for a known field (a flag for a role
+        // index) would refuse every value put in it, and every later save with it.
+        PacketField& stored = packet_.fields[size_t(col)];
+        if (stored.type == f.type) continue;
+        stored.type = f.type;
+        stored.subtype.clear();
+        if (f.type == PacketType::String) stored.width = std::max(stored.width, f.width);
         for (auto& row : packet_.rows)
-            row.push_back(QVariant());
+            row[size_t(col)] = conformed(row.at(size_t(col)), f.type);
     }
 }
 
@@ -157,6 +194,7 @@ void SignatureSet::put(const EntitySignatures& e) {
         values[size_t(packet_.fieldIndex(name))] = v;
     };
     set(QStringLiteral("COD_EMPRESA"), entityCode(e.codEmpresa));
+    if (!edited_.contains(entityCode(e.codEmpresa))) edited_ << entityCode(e.codEmpresa);
     for (int place : {0, 1, 2}) {
         const Signature& s = e.places[size_t(place)];
         set(fieldName("FAZ", place), s.faz);
@@ -167,8 +205,16 @@ void SignatureSet::put(const EntitySignatures& e) {
     }
 }
 
-void SignatureSet::save(Tdm& dm, QString* warning) const {
-    DocumentStore(dm, move_).save(packet_, documentPath(dm), warning);
+void SignatureSet::save(Tdm& dm, QString* warning) {
+    SignatureSet current;
+    current.move_ = move_;
+    current.prepare(dm);
+    for (const QString& code : std::as_const(edited_))
+        if (const std::optional<EntitySignatures> e = find(code)) current.put(*e);
+    DocumentStore(dm, move_).save(current.packet_, documentPath(dm), warning);
+    packet_ = std::move(current.packet_);
+    open_ = true;
+    edited_.clear();
 }
 
 } // namespace tesmira

@@ -4,6 +4,7 @@
 #include "data/StoredDocuments.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -64,11 +65,13 @@ class SignatureSet {
     std::optional<EntitySignatures> filteredRow() const;
 
     std::optional<EntitySignatures> find(const QString& code) const;
-    // Edits the entity's row, or appends one.
+    // Edits the entity's row, or appends one; save() stores it.
     void put(const EntitySignatures& row);
-    // Stores the whole set as the document. Throws DbError; the stored document is then
-    // unchanged.
-    void save(Tdm& dm, QString* warning = nullptr) const;
+    // Stores the entities put since the last save: the stored document is read again just
+    // before, and only their rows are replaced in it, so that what another workstation saved
+    // for other entities meanwhile is kept. The set then holds the document as stored. Throws
+    // DbError; the stored document and the set are then unchanged.
+    void save(Tdm& dm, QString* warning = nullptr);
 
     const DataPacket& packet() const { return packet_; }
     // How the store renames an imported file (the file system's rename unless set).
@@ -82,6 +85,7 @@ class SignatureSet {
 
     DataPacket packet_;
     bool open_ = false;
+    QStringList edited_; // entity codes put since the last save
     std::optional<QString> filter_;
     FileMove move_;
 };

@@ -92,23 +92,27 @@ void DocumentStore::store(const QString& path, const QByteArray& content, const 
                  fingerprint.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : fingerprint.toUtf8()});
 }
 
-bool DocumentStore::moveAside(const QString& path, QString* warning) {
+QString DocumentStore::renameAside(const QString& path, const QString& tag) {
     const QFileInfo info(path);
     const QString folder = info.path();
     const QString name = info.fileName();
     for (int n = 1; n <= kMaxRenameTries; ++n) {
         const QString prefix =
-            n == 1 ? QStringLiteral("_IMPORTADO_") : QStringLiteral("_IMPORTADO_%1_").arg(n);
+            n == 1 ? QStringLiteral("_%1_").arg(tag) : QStringLiteral("_%1_%2_").arg(tag, QString::number(n));
         const QString target = QDir(folder).filePath(prefix + name);
         if (QFileInfo::exists(target)) continue;
-        if (move_(path, target)) {
-            // Renamed: the file is gone, and so must be its mark, or the same file put back
-            // by hand (same size, time and content) would be ignored.
-            dm_.execute(QStringLiteral("delete from XMLFORFILES where NOMEARQUIVO = ?"),
-                        {importedMarkerKey(path)});
-            return true;
-        }
-        break;
+        return move_(path, target) ? target : QString();
+    }
+    return {};
+}
+
+bool DocumentStore::moveAside(const QString& path, QString* warning) {
+    if (!renameAside(path, QStringLiteral("IMPORTADO")).isEmpty()) {
+        // Renamed: the file is gone, and so must be its mark, or the same file put back
+        // by hand (same size, time and content) would be ignored.
+        dm_.execute(QStringLiteral("delete from XMLFORFILES where NOMEARQUIVO = ?"),
+                    {importedMarkerKey(path)});
+        return true;
     }
     if (warning)
         *warning = QStringLiteral("O arquivo \"%1\" não pôde ser renomeado. Ele já foi levado em conta e não "
@@ -130,8 +134,17 @@ void DocumentStore::importFile(const QString& path, QString* warning) {
     try {
         (void)readPacket(copy.bytes);
     } catch (const DbError& e) {
-        throw DbError(QStringLiteral("O arquivo \"%1\" não pode ser importado. %2")
-                          .arg(QDir::toNativeSeparators(path), e.text()));
+        // Left in the shared folder it would stop every print on every workstation: it goes
+        // aside, the user hears of it once, and the copy in the ledger serves meanwhile.
+        const QString rejected = renameAside(path, QStringLiteral("REJEITADO"));
+        if (rejected.isEmpty())
+            throw DbError(QStringLiteral("O arquivo \"%1\" não pode ser importado. %2")
+                              .arg(QDir::toNativeSeparators(path), e.text()));
+        if (warning)
+            *warning = QStringLiteral("O arquivo \"%1\" não pôde ser importado e foi renomeado para \"%2\"; "
+                                      "vale a cópia guardada na base de dados. %3")
+                           .arg(QDir::toNativeSeparators(path), QFileInfo(rejected).fileName(), e.text());
+        return;
     }
     store(path, copy.bytes, copy.fingerprint);
     moveAside(path, warning);

@@ -18,9 +18,11 @@ using FileMove = std::function<bool(const QString& from, const QString& to)>;
 // that name is taken). A file that cannot be renamed is remembered by size, time and content
 // hash under the key + ".IMPORTADO", so that it is never imported again over later saves.
 //
-// Database and parse failures throw DbError and leave the store and the caller's set as they
-// were. A file that could not be renamed is not a failure: the operation completes and
-// `warning`, when given, receives a message for the user (it is cleared otherwise).
+// A file that is not a valid document is renamed "_REJEITADO_" + name and the stored copy
+// serves, with a warning; only when it cannot be renamed does the import fail. Database and
+// parse failures throw DbError and leave the store and the caller's set as they were. A file that could not
+// be renamed is not a failure: the operation completes and `warning`, when given, receives a message for the
+// user (it is cleared otherwise).
 class DocumentStore {
   public:
     explicit DocumentStore(Tdm& dm, FileMove move = {});
@@ -43,6 +45,8 @@ class DocumentStore {
     QString storedMarker(const QString& path);
     void store(const QString& path, const QByteArray& content, const QString& fingerprint);
     bool moveAside(const QString& path, QString* warning);
+    // Renames the file "_<tag>_" + name (a number added while taken); its new path, or nothing.
+    QString renameAside(const QString& path, const QString& tag);
 
     Tdm& dm_;
     FileMove move_;

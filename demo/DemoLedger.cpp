@@ -346,11 +346,38 @@ void insertCatalog(const QSqlDatabase& db, int year) {
 void writeSettings(const QString& iniPath, int year, const QString& baseDir) {
     const QString content = QStringLiteral("[KORA]\r\nano=%1\r\nServidor=\r\nCaminho_Base_Dados=%2\r\n"
                                            "TERMINAL_SERVICES=N\r\n")
-                                .arg(year)
-                                .arg(baseDir);
+                                .arg(QString::number(year), baseDir);
     QSaveFile file(iniPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(cp1252::encode(content)) < 0 || !file.commit())
         throw DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(iniPath, file.errorString()));
+}
+
+// The name of what makes `base` an installation (its settings file or a year folder), or
+// nothing. Any year counts: a real installation of another year is no place for a demo.
+QString installationEntry(const QString& base) {
+    const QDir dir(base);
+    if (!dir.exists()) return {};
+    const QStringList settings = dir.entryList({QStringLiteral("KORA.INI")}, QDir::Files | QDir::Hidden);
+    if (!settings.isEmpty()) return settings.front();
+    QDir years(base);
+    years.setNameFilters({QStringLiteral("ARQ*")});
+    years.setFilter(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList found = years.entryList();
+    return found.isEmpty() ? QString() : found.front();
+}
+
+// Written before anything else, so that a run that fails half-way can be repeated with --force.
+void writeMarker(const QString& path) {
+    if (QFileInfo::exists(path)) return;
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        throw DbError(QStringLiteral("Não foi possível criar a pasta %1")
+                          .arg(QDir::toNativeSeparators(QFileInfo(path).path())));
+    QSaveFile file(path);
+    const QByteArray text = "Instalação de demonstração criada por tesmira-cli demo. Enquanto este arquivo "
+                            "estiver aqui, \"tesmira-cli demo --force\" pode substituí-la.\r\n";
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+        throw DbError(QStringLiteral("Não foi possível gravar %1: %2")
+                          .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 // Closes and forgets the loading connection on every way out.
@@ -405,14 +432,18 @@ void createDemoInstallation(const QString& dir, const DemoOptions& options,
     const QString yearDir = base + QStringLiteral("/ARQ") + year;
     const QString fdbPath = yearDir + QStringLiteral("/KORA") + year + QStringLiteral(".FDB");
 
-    if (!options.force) {
-        for (const QString& existing : {iniPath, yearDir})
-            if (QFileInfo::exists(existing))
-                throw DbError(
-                    QStringLiteral("A pasta %1 já contém uma instalação (%2 existe); nada foi alterado.")
-                        .arg(QDir::toNativeSeparators(base),
-                             QDir::toNativeSeparators(QFileInfo(existing).fileName())));
+    const QString markerPath = base + QLatin1Char('/') + QLatin1String(kDemoMarker);
+    if (const QString existing = installationEntry(base); !existing.isEmpty()) {
+        if (!options.force)
+            throw DbError(
+                QStringLiteral("A pasta %1 já contém uma instalação (%2 existe); nada foi alterado.")
+                    .arg(QDir::toNativeSeparators(base), existing));
+        if (!QFileInfo::exists(markerPath))
+            throw DbError(QStringLiteral("A pasta %1 contém uma instalação (%2) que não é de demonstração "
+                                         "(falta o arquivo %3): nada foi alterado. Use uma pasta nova.")
+                              .arg(QDir::toNativeSeparators(base), existing, QLatin1String(kDemoMarker)));
     }
+    writeMarker(markerPath);
     if (!QDir().mkpath(yearDir))
         throw DbError(
             QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(yearDir)));

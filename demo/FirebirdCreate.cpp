@@ -3,8 +3,8 @@
 #include "data/DbError.h"
 
 #include <QFile>
-#include <optional>
 #include <ibase.h>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -44,16 +44,19 @@ void appendDpbText(QByteArray& dpb, char tag, const QByteArray& value) {
 
 } // namespace
 
-QString ownerUser() { return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA")); }
+QString ownerUser() {
+    return qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+}
 
-QString ownerPassword() { return qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("masterkey")); }
+QString ownerPassword() {
+    return qEnvironmentVariable("ISC_PASSWORD", QStringLiteral("masterkey"));
+}
 
 FirebirdOwner FirebirdOwner::create(const QString& fdbPath, int pageSize) {
     const QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE %4 "
                                        "DEFAULT CHARACTER SET WIN1252")
                             .arg(quotedLiteral(fdbPath), quotedLiteral(ownerUser()),
-                                 quotedLiteral(ownerPassword()))
-                            .arg(pageSize);
+                                 quotedLiteral(ownerPassword()), QString::number(pageSize));
     // The path travels in the file system's encoding; the rest of the statement is ASCII.
     const QByteArray text = QFile::encodeName(sql);
     FirebirdOwner owner;

@@ -40,7 +40,7 @@ QString resolveAuditPeriod(int quarter, const QDate& from, const QDate& to, Audi
         period.to = to;
     }
     period.year = validYear ? year : period.to.year();
-    if (period.from > period.to) return QStringLiteral("A data inicial é posterior à data final.");
+    if (period.from > period.to) return QString::fromUtf8(kPeriodReversed);
     TdmBase msgs;
     if (!checkLastJournalDate(period.to, msgs)) return QString(msgs.MsgErro()).remove(QLatin1Char('\r'));
     return {};
@@ -134,9 +134,7 @@ QByteArray complianceJson(const ComplianceResult& result) {
 
 QString traceText(const FigureTrace& t, const AuditPeriod& period, const QLocale& locale) {
     QString out = QStringLiteral("Quadro %1, linha %2, chave %3, coluna %4\n")
-                      .arg(t.table)
-                      .arg(t.seq)
-                      .arg(t.key.join(QLatin1Char('/')), t.column);
+                      .arg(t.table, QString::number(t.seq), t.key.join(QLatin1Char('/')), t.column);
     out += QStringLiteral("Período: %1 até %2 - Unidade: R$%3\n")
                .arg(dateText(period.from), dateText(period.to))
                .arg(t.divisor);

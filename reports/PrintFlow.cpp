@@ -26,9 +26,32 @@ QVariant lastJournalDate(const QDate& dataFim) {
 bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs) {
     const QVariant last = lastJournalDate(dataFim);
     const QDate lastDate = last.isNull() ? QDate() : last.toDate();
-    const bool refused = !lastDate.isValid() || dataFim.month() > lastDate.month();
+    // By month, and the year with it: a period in a later year is after the last posting too.
+    const auto month = [](const QDate& d) { return d.year() * 12 + d.month(); };
+    const bool refused = !lastDate.isValid() || month(dataFim) > month(lastDate);
     if (!refused) return true;
     msgs.refuse(QString::fromUtf8(kPeriodRefused), QStringLiteral("evDataFim"));
+    return false;
+}
+
+bool readsExerciseYear(const QString& table) {
+    return table == QLatin1String("5.1") || table == QLatin1String("9");
+}
+
+bool checkPrintPeriod(const QString& table, const QString& exerciseYear, const QDate& dataIni,
+                      const QDate& dataFim, TdmBase& msgs) {
+    if (dataIni > dataFim) {
+        msgs.refuse(QString::fromUtf8(kPeriodReversed), QStringLiteral("evDataIni"));
+        return false;
+    }
+    if (!readsExerciseYear(table)) return true;
+    bool ok = false;
+    const int year = exerciseYear.trimmed().toInt(&ok);
+    if (ok && year >= 1900 && year <= 9999) return true;
+    msgs.refuse(QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1'): o "
+                               "quadro %2 precisa dele para o saldo de exercícios anteriores.")
+                    .arg(exerciseYear, table),
+                QString());
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/ReportPainter.h"
 
 #include "data/DbError.h"
+#include "data/Interruption.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -156,7 +157,7 @@ QByteArray pdfDocument(const LaidOutReport& report, const QString& title) {
 void writePdf(const LaidOutReport& report, const QString& path, const QString& title) {
     const QByteArray bytes = pdfDocument(report, title);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !interruption::commit(file))
         throw DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(path, file.errorString()));
 }
 

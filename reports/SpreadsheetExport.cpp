@@ -1,6 +1,7 @@
 #include "reports/SpreadsheetExport.h"
 
 #include "data/DbError.h"
+#include "data/Interruption.h"
 #include "reports/ReportFrame.h"
 #include "reports/TableReports.h"
 #include "reports/TdmTable.h"
@@ -204,6 +205,10 @@ CsvFormat csvFormat(const QLocale& locale) {
 }
 
 QByteArray csvField(const QString& text, char separator) {
+    // A ledger text such as "=HYPERLINK(…)" or "-2+3" would run as a formula in a spreadsheet;
+    // the apostrophe makes it text there, as the spreadsheet programs advise.
+    if (!text.isEmpty() && QStringLiteral("=+-@\t\r").contains(text.front()))
+        return csvField(QLatin1Char('\'') + text, separator);
     const bool quoted = text.contains(QLatin1Char(separator)) || text.contains(QLatin1Char('"')) ||
                         text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')) ||
                         (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
@@ -251,7 +256,7 @@ void writeCsv(TdmTable& table, const QString& path, const QLocale& locale, const
 
 void saveFile(const QString& path, const QByteArray& bytes) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !interruption::commit(file))
         throw DbError(cannotWrite(path, file.errorString()));
 }
 

@@ -45,7 +45,9 @@ struct CsvFormat {
 CsvFormat csvFormat(const QLocale& locale);
 
 // One field, quoted (RFC 4180) when it holds the separator, a quote, a line break or leading
-// or trailing blanks, which some readers would otherwise drop.
+// or trailing blanks, which some readers would otherwise drop. A text that a spreadsheet would
+// take for a formula (starting with = + - @, a tab or a carriage return) gets a leading
+// apostrophe; numbers are never written through it.
 QByteArray csvField(const QString& text, char separator);
 // The heading lines, then each row set: its name, the field names and the rows; lines end in
 // CR LF. Amounts carry two decimals and no grouping; percentages stay as stored (25.50).

@@ -244,7 +244,8 @@ void TFrmQuadro::BtnImprimirClick() {
         if (!module_) prepare();
         module_->grUnidIndex = std::max(0, grUnid_->checkedId());
         const PrintingGuard guard(BtnImprimir_);
-        printed = module_->imprime(ini.toString(QLatin1String(kDisplayFormat)),
+        printed = checkPrintPeriod(table_, anoExercicio_, ini, fim, *module_) &&
+                  module_->imprime(ini.toString(QLatin1String(kDisplayFormat)),
                                    fim.toString(QLatin1String(kDisplayFormat)), ini, fim);
     } catch (const DbError& e) {
         activateWindow();

@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tesmira {
 namespace {
@@ -38,6 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"FromWithoutTo", {"table", "1", "--from", "01/01/2020"}},
         UsageCase{"QuarterFive", {"table", "1", "--quarter", "5"}},
         UsageCase{"BadDate", {"table", "1", "--from", "2020-01-01", "--to", "31/01/2020"}},
+        UsageCase{"FromAfterTo", {"table", "1", "--from", "31/03/2020", "--to", "01/01/2020"}},
         UsageCase{"BadUnit", {"table", "1", "--quarter", "1", "--unit", "100"}},
         UsageCase{"UnknownOption", {"table", "1", "--quarter", "1", "--colour"}},
         UsageCase{"MissingValue", {"table", "1", "--quarter"}}, UsageCase{"DemoWithoutFolder", {"demo"}},
@@ -135,6 +138,75 @@ TEST(CliTest, UnwritableOutputExitsOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
 }
+
+TEST(CliTest, BlankExerciseYearRefusesOnlyTheTablesThatReadIt) {
+    LedgerFixture ledger;
+    ledger.post(QDate(2020, 2, 10), QStringLiteral("621200000"), 0, 1.0, QStringLiteral("11130311"));
+    ledger.setExerciseYear(QString());
+    ledger.close();
+    const QStringList period{QStringLiteral("--from"), QStringLiteral("01/01/2020"), QStringLiteral("--to"),
+                             QStringLiteral("29/02/2020")};
+    for (const QString& table : {QStringLiteral("5.1"), QStringLiteral("9")}) {
+        const ToolRun run = runTool(tableArgs(ledger.home(), QStringList{table} + period));
+        EXPECT_EQ(run.status, 2) << table.toStdString() << ": " << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("CADCLI.MEXER")) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    const ToolRun table1 = runTool(tableArgs(ledger.home(), QStringList{QStringLiteral("1")} + period));
+    EXPECT_EQ(table1.status, 0) << table1.err.toStdString();
+}
+
+#ifndef _WIN32
+struct BrokenOutputCase {
+    const char* name;
+    bool table;        // a table of the ledger, or the usage text
+    bool closedReader; // the reader went away; otherwise a full disk
+};
+
+class CliBrokenOutputTest : public ::testing::TestWithParam<BrokenOutputCase> {};
+
+// Standard output that cannot be written ends with status 1 and one line, never 0 with a
+// truncated document or silently by SIGPIPE.
+TEST_P(CliBrokenOutputTest, ExitsOneWithOneLine) {
+    const BrokenOutputCase& c = GetParam();
+    std::optional<LedgerFixture> ledger;
+    QStringList args{QStringLiteral("--help")};
+    if (c.table) {
+        ledger.emplace();
+        ledger->post(QDate(2020, 3, 10), QStringLiteral("621200000"), 0, 1.0, QStringLiteral("11130311"));
+        ledger->close();
+        args = tableArgs(ledger->home(),
+                         {QStringLiteral("1"), QStringLiteral("--quarter"), QStringLiteral("1")});
+    }
+    QProcess p;
+    if (c.closedReader) {
+        // The reader ends at once, long before the tool has anything to write.
+        p.start(QStringLiteral("bash"),
+                QStringList{QStringLiteral("-c"), QStringLiteral("\"$@\" | true; exit ${PIPESTATUS[0]}"),
+                            QStringLiteral("bash"), QStringLiteral(TESMIRA_CLI_PATH)} +
+                    args);
+    } else {
+        p.setStandardOutputFile(QStringLiteral("/dev/full"));
+        p.start(QStringLiteral(TESMIRA_CLI_PATH), args);
+    }
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(p.waitForFinished(120'000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "killed by a signal";
+    EXPECT_EQ(p.exitCode(), 1);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.startsWith("Não foi possível escrever na saída padrão")) << err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliBrokenOutputTest,
+                         ::testing::Values(BrokenOutputCase{"UsageToFullDisk", false, false},
+                                           BrokenOutputCase{"TableToFullDisk", true, false},
+                                           BrokenOutputCase{"TableToClosedPipe", true, true}),
+                         [](const ::testing::TestParamInfo<BrokenOutputCase>& info) {
+                             return info.param.name;
+                         });
+#endif
 
 TEST(CliTest, MissingTableIsNamedInTheReason) {
     LedgerFixture ledger;

@@ -74,6 +74,21 @@ TEST(ToolConsultTest, CsvToAFileAndRefusals) {
     EXPECT_TRUE(oneDate.err.contains("uso: tesmira-cli")) << oneDate.err.toStdString();
 }
 
+TEST(ToolConsultTest, CsvTextsNeverBecomeFormulasAndNegativeAmountsStayNumbers) {
+    LedgerFixture ledger;
+    Tdm& tdm = ledger.dm();
+    tdm.execute(QStringLiteral("INSERT INTO TABCATEC (CATEC, NOME) VALUES ('39999999', '=SOMA(A1)')"));
+    tdm.execute(QStringLiteral("INSERT INTO CONDIA_TCE (BALCO, DATAE, CDFUNCAO, CDSUBFUNCAO, FONGRUPO, "
+                               "CDCATEC, CREDI, DEBIT, UG) VALUES ('521110101', '2020-06-01', '12', "
+                               "'361', '01', '39999999', 0, 12.50, 1)"));
+    ledger.close();
+    const ToolRun run = runTool({QStringLiteral("--home"), ledger.home(), QStringLiteral("consult"),
+                                 QStringLiteral("--format"), QStringLiteral("csv")});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.endsWith("\r\n521110101,01/06/2020,12,361,01,000,000,39999999,'=SOMA(A1),-12.50\r\n"))
+        << run.out.toStdString();
+}
+
 TEST(ToolReconcileTest, PrintsHowManyLinesReceivedACode) {
     LedgerFixture ledger;
     Tdm& tdm = ledger.dm();

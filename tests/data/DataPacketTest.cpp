@@ -3,7 +3,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTime>
 #include <gtest/gtest.h>
 
@@ -23,11 +25,29 @@ PacketField fld(const QString& name, PacketType type, int width = 0, int decimal
     return f;
 }
 
+// The real sample packets live in the project's shared folder beside the clone. A clone on its
+// own has none: outside CI the cases that read them are skipped, naming the folder; under CI
+// (CI=true) a missing folder is a failure.
+QString samplesFolder() {
+    return QDir::cleanPath(QStringLiteral(TESMIRA_SOURCE_DIR "/../shared/fixtures/datapackets"));
+}
+
+bool samplesMissingAndExcused() {
+    return !QFileInfo(samplesFolder()).isDir() && qEnvironmentVariable("CI") != QLatin1String("true");
+}
+
+#define TESMIRA_NEEDS_SAMPLES()                                                                              \
+    if (samplesMissingAndExcused()) {                                                                        \
+        GTEST_SKIP() << "the sample packets' folder " << samplesFolder().toStdString()                       \
+                     << " is missing (a clone without the shared folder beside it)";                         \
+    }                                                                                                        \
+    static_assert(true)
+
 QByteArray sample(const char* name) {
-    const QString path =
-        QStringLiteral(TESMIRA_SOURCE_DIR "/../shared/fixtures/datapackets/") + QLatin1String(name);
+    const QString path = samplesFolder() + QLatin1Char('/') + QLatin1String(name);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << "sample packet missing: " << path.toStdString();
+    if (!f.open(QIODevice::ReadOnly) && !samplesMissingAndExcused())
+        ADD_FAILURE() << "sample packet missing: " << path.toStdString();
     return f.readAll();
 }
 
@@ -65,6 +85,7 @@ std::string describe(const DataPacket& p) {
 }
 
 TEST(DataPacketTest, ConfigSampleLoadsWithItsTypesAndTheInsertFolded) {
+    TESMIRA_NEEDS_SAMPLES();
     const DataPacket p = readPacket(sample("config.xml"));
     ASSERT_EQ(p.fields.size(), 19u);
     EXPECT_EQ(p.fields[0], fld(QStringLiteral("CNPJ"), PacketType::String, 20));
@@ -86,6 +107,7 @@ TEST(DataPacketTest, ConfigSampleLoadsWithItsTypesAndTheInsertFolded) {
 }
 
 TEST(DataPacketTest, TefSampleReadsTrailingDotRealsAndEmptyStrings) {
+    TESMIRA_NEEDS_SAMPLES();
     const DataPacket p = readPacket(sample("tef.xml"));
     ASSERT_EQ(p.fields.size(), 4u);
     EXPECT_EQ(p.fields[0].type, PacketType::R8);
@@ -102,6 +124,7 @@ TEST(DataPacketTest, TefSampleReadsTrailingDotRealsAndEmptyStrings) {
 // Written back after the merge, each sample is the platform's own text without its change
 // log: the same declaration, names, order and value forms.
 TEST(DataPacketTest, SamplesWriteBackInThePlatformsForm) {
+    TESMIRA_NEEDS_SAMPLES();
     for (const char* name : {"config.xml", "tef.xml"}) {
         QByteArray expected = sample(name);
         expected.replace(QByteArray(" RowState=\"4\""), QByteArray());

@@ -178,6 +178,10 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"LastLineWithoutBreak", "[TESMIRA]\r\nx=1", "TESMIRA", "QUADRO2", "C",
                   "[TESMIRA]\r\nx=1\r\nQUADRO2=C\r\n"},
         WriteCase{"EmptyFile", "", "TESMIRA", "QUADRO2", "O", "[TESMIRA]\r\nQUADRO2=O\r\n"},
+        WriteCase{"ByteOrderMarkStaysFirst", "\xEF\xBB\xBF[KORA]\r\nano=2020\r\n", "KORA", "ano", "2021",
+                  "\xEF\xBB\xBF[KORA]\r\nano=2021\r\n"},
+        WriteCase{"QuotedValueReplacedWhole", "[KORA]\r\nCaminho_Base_Dados=\"D:\\KORA\\\"\r\n", "KORA",
+                  "Caminho_Base_Dados", "E:\\", "[KORA]\r\nCaminho_Base_Dados=E:\\\r\n"},
         WriteCase{"SameKeyInOtherSectionUntouched", "[KORA]\r\nQUADRO2=X\r\n[TESMIRA]\r\nQUADRO2=O\r\n",
                   "TESMIRA", "QUADRO2", "C", "[KORA]\r\nQUADRO2=X\r\n[TESMIRA]\r\nQUADRO2=C\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
@@ -200,6 +204,90 @@ TEST(IniFileTest, WriteKeyKeepsLatin1BytesOfOtherLines) {
     EXPECT_EQ(f.readAll(), expected);
     EXPECT_EQ(IniFile::load(path).value(QStringLiteral("kora"), QStringLiteral("cliente")),
               QStringLiteral("SÃO JOSÉ"));
+}
+
+// Values as the platform's own profile reader gives them.
+struct ReadCase {
+    const char* name;
+    const char* text;
+    const char* key; // in section KORA
+    const char* expected;
+};
+
+class IniReadTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniReadTest, ReadsAsThePlatformDoes) {
+    const ReadCase& c = GetParam();
+    EXPECT_EQ(
+        IniFile::fromBytes(c.text).value(QStringLiteral("KORA"), QLatin1String(c.key), QStringLiteral("?")),
+        QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniReadTest,
+    testing::Values(
+        // A UTF-8 byte-order mark before the first section does not hide it.
+        ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[KORA]\r\nano=2021\r\n", "ano", "2021"},
+        ReadCase{"ByteOrderMarkUtf8Value", "\xEF\xBB\xBF[KORA]\r\nCliente=S\xC3\x83O JOS\xC3\x89\r\n",
+                 "Cliente", "SÃO JOSÉ"},
+        // One pair of surrounding double quotes goes, blanks inside stay.
+        ReadCase{"Quoted", "[KORA]\r\nCaminho_Base_Dados=\"D:\\KORA\\\"\r\n", "Caminho_Base_Dados",
+                 "D:\\KORA\\"},
+        ReadCase{"QuotedWithBlanks", "[KORA]\r\nServidor = \" srv \" \r\n", "Servidor", " srv "},
+        ReadCase{"OnlyOnePair", "[KORA]\r\nx=\"\"a\"\"\r\n", "x", "\"a\""},
+        ReadCase{"EmptyQuotes", "[KORA]\r\nx=\"\"\r\n", "x", ""},
+        // A lone or inner quote is part of the value.
+        ReadCase{"LeadingQuoteOnly", "[KORA]\r\nx=\"abc\r\n", "x", "\"abc"},
+        ReadCase{"InnerQuotes", "[KORA]\r\nx=a \"b\" c\r\n", "x", "a \"b\" c"},
+        ReadCase{"LoneQuote", "[KORA]\r\nx=\"\r\n", "x", "\""}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST(InstallSettingsTest, EmptyEnvironmentVariablesCountAsUnset) {
+    const QByteArray savedUser = qgetenv("TESMIRA_DB_USER");
+    const QByteArray savedPassword = qgetenv("TESMIRA_DB_PASSWORD");
+    const bool hadUser = qEnvironmentVariableIsSet("TESMIRA_DB_USER");
+    const bool hadPassword = qEnvironmentVariableIsSet("TESMIRA_DB_PASSWORD");
+    qputenv("TESMIRA_DB_USER", "");
+    qputenv("TESMIRA_DB_PASSWORD", "");
+    const InstallSettings configured = parse("[TESMIRA]\r\nDB_User=AUDITOR\r\nDB_Password=segredo\r\n");
+    const InstallSettings defaults = parse("");
+    const InstallSettings reference = [] {
+        qunsetenv("TESMIRA_DB_USER");
+        qunsetenv("TESMIRA_DB_PASSWORD");
+        return parse("");
+    }();
+    if (hadUser) qputenv("TESMIRA_DB_USER", savedUser);
+    if (hadPassword) qputenv("TESMIRA_DB_PASSWORD", savedPassword);
+    EXPECT_EQ(configured.dbUser, QStringLiteral("AUDITOR"));
+    EXPECT_EQ(configured.dbPassword, QStringLiteral("segredo"));
+    EXPECT_EQ(defaults.dbUser, reference.dbUser);
+    EXPECT_EQ(defaults.dbPassword, reference.dbPassword);
+}
+
+TEST(IniFileTest, WriteKeyWritesInPlaceWhereTheFolderIsReadOnly) {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/KORA.INI");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[TESMIRA]\r\nQUADRO2=O\r\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QFile probe(folder + QStringLiteral("/probe"));
+    const bool folderWritable = probe.open(QIODevice::WriteOnly);
+    if (folderWritable) {
+        probe.remove();
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        GTEST_SKIP() << "permissions are not enforced for this user (root)";
+    }
+    IniFile::writeKey(path, QStringLiteral("TESMIRA"), QStringLiteral("QUADRO2"), QStringLiteral("C"));
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[TESMIRA]\r\nQUADRO2=C\r\n"));
 }
 
 TEST(IniFileTest, MissingFileReadsEmptyAndGarbageIsHarmless) {

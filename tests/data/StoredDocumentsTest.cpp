@@ -223,13 +223,39 @@ TEST_F(StoredDocumentsTest, AFailedWriteIsRaisedAndChangesNothing) {
     EXPECT_THROW(SAVE_XML_DB(ledger.dm(), signatures({QStringLiteral("X")}), tooLong), DbError);
 }
 
-TEST_F(StoredDocumentsTest, AMalformedFileIsNeitherStoredNorMoved) {
+// A broken file in the shared folder must not stop every print: it goes aside once, with a
+// warning, and the copy in the ledger serves.
+TEST_F(StoredDocumentsTest, AMalformedFileIsMovedAsideOnceAndTheStoredCopyServes) {
     ASSERT_TRUE(SAVE_XML_DB(ledger.dm(), signatures({QStringLiteral("GUARDADO")}), path));
     const QByteArray broken = writePacket(signatures({QStringLiteral("X")})).chopped(12);
     put(path, broken);
+    const QString rejected = folder + QStringLiteral("/_REJEITADO_") + kName;
+    QString warning;
+    DocumentStore store(ledger.dm());
+    EXPECT_EQ(load(store, &warning), QStringList{QStringLiteral("GUARDADO")});
+    EXPECT_TRUE(warning.contains(QStringLiteral("_REJEITADO_") + kName)) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(QStringLiteral("termina antes do fim"))) << warning.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(contents(rejected), broken) << "kept for whoever wants to see what was wrong";
+    EXPECT_EQ(storedNames(), QStringList{QStringLiteral("GUARDADO")});
+
+    EXPECT_EQ(load(store, &warning), QStringList{QStringLiteral("GUARDADO")});
+    EXPECT_EQ(warning, QString()) << "warned once";
+
+    // A second broken file takes the next free name.
+    put(path, broken);
+    EXPECT_TRUE(store.exists(path, &warning));
+    EXPECT_EQ(contents(folder + QStringLiteral("/_REJEITADO_2_") + kName), broken);
+}
+
+TEST_F(StoredDocumentsTest, AMalformedFileThatCannotBeMovedIsRaised) {
+    ASSERT_TRUE(SAVE_XML_DB(ledger.dm(), signatures({QStringLiteral("GUARDADO")}), path));
+    const QByteArray broken = writePacket(signatures({QStringLiteral("X")})).chopped(12);
+    put(path, broken);
+    DocumentStore stuck(ledger.dm(), [](const QString&, const QString&) { return false; });
     DataPacket target = signatures({QStringLiteral("NA TELA")});
     try {
-        LOAD_XML_DB(ledger.dm(), target, path);
+        stuck.load(target, path);
         ADD_FAILURE() << "a truncated file was accepted";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.text().contains(kName)) << e.text().toStdString();

@@ -266,7 +266,9 @@ struct ExistingCase {
 
 class RefusalTest : public testing::TestWithParam<ExistingCase> {};
 
-TEST_P(RefusalTest, LeavesAnExistingInstallationAloneUnlessForced) {
+// A folder that holds a real installation (no demo marker) is refused with or without --force:
+// replacing it would destroy the municipality's ledger.
+TEST_P(RefusalTest, LeavesAnInstallationThatIsNotADemoAlone) {
     const ExistingCase& c = GetParam();
     QTemporaryDir dir;
     if (c.file) {
@@ -278,26 +280,33 @@ TEST_P(RefusalTest, LeavesAnExistingInstallationAloneUnlessForced) {
         ASSERT_TRUE(QDir(dir.path()).mkpath(QLatin1String(c.folder)));
     }
 
-    EXPECT_THROW(createDemoInstallation(dir.path(), options(1)), DbError);
-    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ARQ2020/KORA2020.FDB"))));
-    if (c.file) {
-        QFile f(dir.filePath(QLatin1String(c.file)));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray("[KORA]\r\nano=2019\r\n"))
-            << "the refused run must not touch the file";
-    }
-
     DemoOptions forced = options(1);
     forced.force = true;
-    createDemoInstallation(dir.path(), forced);
-    Ledger ledger(Ledger::ofInstallation(dir.path()));
-    ASSERT_TRUE(ledger.opened());
-    EXPECT_GT(ledger.value(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).toInt(), 0);
+    for (const DemoOptions& o : {options(1), forced}) {
+        try {
+            createDemoInstallation(dir.path(), o);
+            ADD_FAILURE() << "not refused, force " << o.force;
+        } catch (const DbError& e) {
+            // With --force the reason is the missing marker, which the message names.
+            if (o.force) {
+                EXPECT_TRUE(e.text().contains(QLatin1String(demo::kDemoMarker))) << e.text().toStdString();
+            }
+        }
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("ARQ2020/KORA2020.FDB"))));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QLatin1String(demo::kDemoMarker))));
+        if (c.file) {
+            QFile f(dir.filePath(QLatin1String(c.file)));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("[KORA]\r\nano=2019\r\n"))
+                << "the refused run must not touch the file";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Existing, RefusalTest,
                          testing::Values(ExistingCase{"SettingsFile", "KORA.INI", nullptr},
-                                         ExistingCase{"YearFolder", nullptr, "ARQ2020"}),
+                                         ExistingCase{"YearFolder", nullptr, "ARQ2020"},
+                                         ExistingCase{"OtherYearFolder", nullptr, "ARQ2019/KORA"}),
                          [](const testing::TestParamInfo<ExistingCase>& info) { return info.param.name; });
 
 TEST(DemoInstallation, ForceReplacesTheLedgerOfAFormerRun) {

@@ -48,7 +48,7 @@ struct CheckCase {
 
 class LastJournalDateTest : public ::testing::TestWithParam<CheckCase> {};
 
-TEST_P(LastJournalDateTest, ComparesOnlyTheMonths) {
+TEST_P(LastJournalDateTest, ComparesYearAndMonthNotTheDay) {
     const CheckCase& c = GetParam();
     LedgerFixture ledger;
     ledger.post(QDate(2020, 6, 10), QStringLiteral("621200000"), 0, 1.0, QStringLiteral("11130311"));
@@ -77,10 +77,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, LastJournalDateTest,
                                            CheckCase{"SameMonthStart", {2020, 6, 1}, true},
                                            CheckCase{"NextMonth", {2020, 7, 1}, false},
                                            CheckCase{"EarlierYearSameMonth", {2019, 6, 30}, true},
-                                           CheckCase{"LaterYearSameMonth", {2021, 6, 30}, true},
-                                           CheckCase{"LaterYearLaterMonth", {2019, 12, 31}, false},
+                                           CheckCase{"EarlierYearLaterMonth", {2019, 12, 31}, true},
+                                           CheckCase{"LaterYearSameMonth", {2021, 6, 30}, false},
+                                           CheckCase{"LaterYearEarlierMonth", {2021, 1, 31}, false},
                                            CheckCase{"January", {2020, 1, 31}, true}),
                          [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+struct PrintPeriodCase {
+    const char* name;
+    const char* table;
+    const char* exerciseYear;
+    QDate from, to;
+    const char* focus; // nullptr: accepted
+};
+
+class PrintPeriodTest : public ::testing::TestWithParam<PrintPeriodCase> {};
+
+TEST_P(PrintPeriodTest, RefusesWhatWouldPrintZerosSilently) {
+    const PrintPeriodCase& c = GetParam();
+    TdmBase msgs;
+    const bool accepted =
+        checkPrintPeriod(QLatin1String(c.table), QLatin1String(c.exerciseYear), c.from, c.to, msgs);
+    EXPECT_EQ(accepted, c.focus == nullptr);
+    if (c.focus) {
+        EXPECT_FALSE(msgs.MsgErro().isEmpty());
+        EXPECT_EQ(msgs.ComponenteFocus(), QLatin1String(c.focus));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrintPeriodTest,
+    ::testing::Values(PrintPeriodCase{"Ordered", "1", "2020", {2020, 1, 1}, {2020, 3, 31}, nullptr},
+                      PrintPeriodCase{"OneDay", "9", "2020", {2020, 3, 31}, {2020, 3, 31}, nullptr},
+                      PrintPeriodCase{"Reversed", "1", "2020", {2020, 3, 31}, {2020, 1, 1}, "evDataIni"},
+                      // Tables 5.1 and 9 read the exercise year for the balance of earlier years.
+                      PrintPeriodCase{"BlankYearTable9", "9", "", {2020, 1, 1}, {2020, 3, 31}, ""},
+                      PrintPeriodCase{"MalformedYearTable51", "5.1", "20a0", {2020, 1, 1}, {2020, 3, 31}, ""},
+                      PrintPeriodCase{"PaddedYear", "5.1", " 2020", {2020, 1, 1}, {2020, 3, 31}, nullptr},
+                      // The others do not: a blank year does not stop them.
+                      PrintPeriodCase{"BlankYearTable1", "1", "", {2020, 1, 1}, {2020, 3, 31}, nullptr}),
+    [](const ::testing::TestParamInfo<PrintPeriodCase>& info) { return info.param.name; });
 
 TEST(PrintFlowTest, EmptyJournalRefusesEveryPeriod) {
     LedgerFixture ledger;

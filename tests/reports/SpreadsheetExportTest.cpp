@@ -53,7 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
         FieldCase{"LeadingBlanks", "           IPTU", ';', "\"           IPTU\""},
         FieldCase{"TrailingBlank", "IPTU ", ';', "\"IPTU \""},
         // An empty text stays an empty field.
-        FieldCase{"Empty", "", ';', ""}),
+        FieldCase{"Empty", "", ';', ""},
+        // A text a spreadsheet would run as a formula is made text by a leading apostrophe, then
+        // quoted as any other.
+        FieldCase{"Equals", "=HYPERLINK(\"http://x\")", ';', "\"'=HYPERLINK(\"\"http://x\"\")\""},
+        FieldCase{"Plus", "+55 11", ';', "'+55 11"}, FieldCase{"Minus", "-2+3", ';', "'-2+3"},
+        FieldCase{"At", "@SUM(A1)", ';', "'@SUM(A1)"}, FieldCase{"Tab", "\t=1", ';', "'\t=1"},
+        FieldCase{"LeadingCarriageReturn", "\r=1", ';', "\"'\r=1\""},
+        // Only the first character counts.
+        FieldCase{"FormulaSignInside", "ICMS = 18%", ';', "ICMS = 18%"}),
     [](const ::testing::TestParamInfo<FieldCase>& info) { return info.param.name; });
 
 struct FormatCase {
@@ -130,7 +138,7 @@ TEST(CsvTextTest, BrazilianFileHasMarkSemicolonsAndCommaDecimals) {
                                 "SEQ;TITULO;VALOR;VALOR_PER\r\n"
                                 "1;\"RECEITAS; TOTAL\";1234567,89;25,50\r\n"
                                 "2;\"           Dedução \"\"FUNDEB\"\" €\";-1234,50;100,00\r\n"
-                                "3;=1+2;0,00;\r\n"
+                                "3;'=1+2;0,00;\r\n"
                                 ";;;0,00\r\n"
                                 "\r\n"
                                 "QB\r\n"

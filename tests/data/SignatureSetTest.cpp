@@ -1,0 +1,101 @@
+#include "data/SignatureSet.h"
+#include "data/StoredDocuments.h"
+#include "support/LedgerFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tesmira {
+namespace {
+
+// A document written elsewhere with other types for known fields: a flag where this program
+// keeps the role index, a number where it keeps the flag.
+TEST(SignatureSetTest, OtherFieldTypesInTheStoredDocumentAreConformedAndSavesGoOn) {
+    testing::LedgerFixture ledger;
+    DataPacket stored = SignatureSet::emptyPacket();
+    for (PacketField& f : stored.fields) {
+        if (f.name == QLatin1String("TIPO_ESQUERDA")) f.type = PacketType::Boolean;
+        if (f.name == QLatin1String("FAZ_CENTRO")) f.type = PacketType::I4;
+    }
+    std::vector<QVariant> row(stored.fields.size());
+    row[size_t(stored.fieldIndex(QStringLiteral("COD_EMPRESA")))] = QStringLiteral("1");
+    row[size_t(stored.fieldIndex(QStringLiteral("TIPO_ESQUERDA")))] = true;
+    row[size_t(stored.fieldIndex(QStringLiteral("FAZ_CENTRO")))] = 1;
+    row[size_t(stored.fieldIndex(QStringLiteral("NOME_CENTRO")))] = QStringLiteral("CONTADOR");
+    stored.rows.push_back(row);
+    ASSERT_TRUE(SAVE_XML_DB(ledger.dm(), stored, SignatureSet::documentPath(ledger.dm())));
+
+    SignatureSet set;
+    set.prepare(ledger.dm());
+    std::optional<EntitySignatures> e = set.find(QStringLiteral("1"));
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->places[0].tipo, 1) << "a true flag is role 1";
+    EXPECT_TRUE(e->places[1].faz);
+    EXPECT_EQ(e->places[1].nome, QStringLiteral("CONTADOR"));
+
+    e->places[0].tipo = 2;
+    e->places[1].faz = false;
+    set.put(*e);
+    ASSERT_NO_THROW(set.save(ledger.dm()));
+    EntitySignatures other;
+    other.codEmpresa = QStringLiteral("2");
+    other.places[2].tipo = 3;
+    set.put(other);
+    ASSERT_NO_THROW(set.save(ledger.dm())) << "every later save, too";
+
+    SignatureSet reread;
+    reread.prepare(ledger.dm());
+    const std::optional<EntitySignatures> back = reread.find(QStringLiteral("1"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->places[0].tipo, 2);
+    EXPECT_FALSE(back->places[1].faz);
+    ASSERT_TRUE(reread.find(QStringLiteral("2")));
+    EXPECT_EQ(reread.find(QStringLiteral("2"))->places[2].tipo, 3);
+}
+
+EntitySignatures entity(const char* code, const char* name) {
+    EntitySignatures e;
+    e.codEmpresa = QLatin1String(code);
+    e.places[1].faz = true;
+    e.places[1].nome = QLatin1String(name);
+    return e;
+}
+
+// Two workstations open the window at the same time and confirm different entities: neither
+// loses the other's.
+TEST(SignatureSetTest, SavesOfDifferentEntitiesFromTwoWorkstationsBothStay) {
+    testing::LedgerFixture ledger;
+    SignatureSet first;
+    first.put(entity("1", "ANTIGO"));
+    first.save(ledger.dm());
+
+    SignatureSet a, b;
+    a.prepare(ledger.dm());
+    b.prepare(ledger.dm());
+    a.put(entity("2", "DA ESTACAO A"));
+    a.save(ledger.dm());
+    b.put(entity("3", "DA ESTACAO B"));
+    b.save(ledger.dm());
+    ASSERT_TRUE(b.find(QStringLiteral("2"))) << "the set holds the document as stored";
+
+    SignatureSet reread;
+    reread.prepare(ledger.dm());
+    for (const auto& [code, name] :
+         {std::pair{"1", "ANTIGO"}, std::pair{"2", "DA ESTACAO A"}, std::pair{"3", "DA ESTACAO B"}}) {
+        const std::optional<EntitySignatures> e = reread.find(QLatin1String(code));
+        ASSERT_TRUE(e) << code;
+        EXPECT_EQ(e->places[1].nome, QLatin1String(name));
+    }
+
+    // The same entity from both: the later confirmation wins, the others stay.
+    a.put(entity("1", "NOVO A"));
+    b.put(entity("1", "NOVO B"));
+    a.save(ledger.dm());
+    b.save(ledger.dm());
+    reread.prepare(ledger.dm());
+    EXPECT_EQ(reread.find(QStringLiteral("1"))->places[1].nome, QStringLiteral("NOVO B"));
+    EXPECT_TRUE(reread.find(QStringLiteral("2")));
+    EXPECT_TRUE(reread.find(QStringLiteral("3")));
+}
+
+} // namespace
+} // namespace tesmira

@@ -68,13 +68,12 @@ int runTable(const QStringList& args, const CliIo& io) {
     Tdm module;
     const QString mexer = module.cliente().MEXER;
     if (byQuarter) {
-        bool ok = false;
-        const int year = mexer.trimmed().toInt(&ok);
-        if (!ok || year < 1900 || year > 9999)
+        const std::optional<int> year = exerciseYearOf(mexer);
+        if (!year)
             throw DbError(
                 QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1').")
                     .arg(mexer));
-        std::tie(from, to) = quarterDates(quarter, year);
+        std::tie(from, to) = quarterDates(quarter, *year);
     }
     module.forecastSetting = forecastSetting(module.settings());
     // The main window sets the suffix when it opens; the tool stands in for it.

@@ -26,20 +26,18 @@ QString percentText(double percent, const QLocale& locale) {
 
 QString resolveAuditPeriod(int quarter, const QDate& from, const QDate& to, AuditPeriod& period) {
     const QString mexer = dm->cliente().MEXER.trimmed();
-    bool ok = false;
-    const int year = mexer.toInt(&ok);
-    const bool validYear = ok && year >= 1900 && year <= 9999;
+    const std::optional<int> year = exerciseYearOf(mexer);
     if (quarter != 0) {
-        if (!validYear)
+        if (!year)
             throw DbError(
                 QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1').")
                     .arg(mexer));
-        std::tie(period.from, period.to) = quarterDates(quarter, year);
+        std::tie(period.from, period.to) = quarterDates(quarter, *year);
     } else {
         period.from = from;
         period.to = to;
     }
-    period.year = validYear ? year : period.to.year();
+    period.year = year.value_or(period.to.year());
     if (period.from > period.to) return QString::fromUtf8(kPeriodReversed);
     TdmBase msgs;
     if (!checkLastJournalDate(period.to, msgs)) return QString(msgs.MsgErro()).remove(QLatin1Char('\r'));

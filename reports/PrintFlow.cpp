@@ -34,6 +34,13 @@ bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs) {
     return false;
 }
 
+std::optional<int> exerciseYearOf(const QString& mexer) {
+    bool ok = false;
+    const int year = mexer.trimmed().toInt(&ok);
+    if (!ok || year < 1900 || year > 9999) return std::nullopt;
+    return year;
+}
+
 bool readsExerciseYear(const QString& table) {
     return table == QLatin1String("5.1") || table == QLatin1String("9");
 }
@@ -45,9 +52,7 @@ bool checkPrintPeriod(const QString& table, const QString& exerciseYear, const Q
         return false;
     }
     if (!readsExerciseYear(table)) return true;
-    bool ok = false;
-    const int year = exerciseYear.trimmed().toInt(&ok);
-    if (ok && year >= 1900 && year <= 9999) return true;
+    if (exerciseYearOf(exerciseYear)) return true;
     msgs.refuse(QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1'): o "
                                "quadro %2 precisa dele para o saldo de exercícios anteriores.")
                     .arg(exerciseYear, table),

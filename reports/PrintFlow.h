@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <optional>
 
 namespace tesmira {
 
@@ -19,6 +20,8 @@ inline constexpr const char* kPeriodReversed = "A data inicial é posterior à d
 // On refusal sets the message and the end-date control on `msgs` and returns false.
 bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs);
 
+// The client record's exercise year (CADCLI.MEXER) as a year; nothing when it is not one.
+std::optional<int> exerciseYearOf(const QString& mexer);
 // Whether the table's figures read the exercise year itself (the FUNDEF balance of earlier
 // years), not only the period's dates.
 bool readsExerciseYear(const QString& table);

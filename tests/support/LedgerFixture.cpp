@@ -105,4 +105,17 @@ ToolRun makeDemo(const QString& dir, int seed, int lines) {
                     QStringLiteral("--lines"), QString::number(lines), QStringLiteral("--force")});
 }
 
+void openSuiteDemo(std::unique_ptr<QTemporaryDir>& dir) {
+    dir = std::make_unique<QTemporaryDir>();
+    const QString home = dir->path() + QStringLiteral("/demo");
+    const ToolRun run = makeDemo(home, 7, 6000);
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    setProgramDirectory(home + QLatin1Char('/'));
+}
+
+void closeSuiteDemo(std::unique_ptr<QTemporaryDir>& dir) {
+    setProgramDirectory(QString());
+    dir.reset();
+}
+
 } // namespace tesmira::testing

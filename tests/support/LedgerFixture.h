@@ -50,6 +50,11 @@ ToolRun runTool(const QStringList& args, const QStringList& extraEnvironment = {
 // The tool making a demo installation in `dir` (replacing what is there).
 ToolRun makeDemo(const QString& dir, int seed = 7, int lines = 20000);
 
+// A small demo ledger (seed 7, 6,000 lines) made in a folder of its own for a suite that opens it
+// in this process; the program's directory points at it until closeSuiteDemo.
+void openSuiteDemo(std::unique_ptr<QTemporaryDir>& dir);
+void closeSuiteDemo(std::unique_ptr<QTemporaryDir>& dir);
+
 // Parameterised tests over one demo ledger made once for the suite: each suite its own, since
 // the embedded engine opens a database for one process at a time and suites may run in parallel.
 template <class Param> class DemoLedgerTest : public ::testing::TestWithParam<Param> {

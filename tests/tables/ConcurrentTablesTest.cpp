@@ -69,19 +69,14 @@ std::pair<QByteArray, QByteArray> inTwoThreads(const InstallSettings& settings, 
 class ConcurrentTablesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        const QString home = dir_->path() + QStringLiteral("/demo");
-        const ToolRun run = testing::makeDemo(home, 7, 6000);
-        ASSERT_EQ(run.status, 0) << run.err.toStdString();
-        setProgramDirectory(home + QLatin1Char('/'));
+        ASSERT_NO_FATAL_FAILURE(testing::openSuiteDemo(dir_));
         settings_ = std::make_unique<InstallSettings>(InstallSettings::read());
         main_ = std::make_unique<Tdm>(*settings_);
     }
     static void TearDownTestSuite() {
         main_.reset();
         settings_.reset();
-        setProgramDirectory(QString());
-        dir_.reset();
+        testing::closeSuiteDemo(dir_);
     }
     // Both jobs one after the other on the main connection, then both at once on two others.
     static void expectSameRows(const Job& first, const Job& second) {

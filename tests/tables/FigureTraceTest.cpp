@@ -53,17 +53,12 @@ TableContext inPeriod(const PeriodBounds& b) {
 class DemoLedger : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        dir_ = std::make_unique<QTemporaryDir>();
-        const QString home = dir_->path() + QStringLiteral("/demo");
-        const ToolRun run = testing::makeDemo(home, 7, 6000);
-        ASSERT_EQ(run.status, 0) << run.err.toStdString();
-        setProgramDirectory(home + QLatin1Char('/'));
+        ASSERT_NO_FATAL_FAILURE(testing::openSuiteDemo(dir_));
         module_ = std::make_unique<Tdm>();
     }
     static void TearDownTestSuite() {
         module_.reset();
-        setProgramDirectory(QString());
-        dir_.reset();
+        testing::closeSuiteDemo(dir_);
     }
     static std::unique_ptr<QTemporaryDir> dir_;
     static std::unique_ptr<Tdm> module_;

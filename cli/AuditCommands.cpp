@@ -4,7 +4,9 @@
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "reports/AuditReport.h"
+#include "reports/ComplianceReport.h"
 #include "reports/PrintFlow.h"
+#include "reports/ReportPainter.h"
 #include "reports/TableModules.h"
 
 #include <optional>
@@ -27,7 +29,7 @@ std::optional<AuditPeriod> periodOrRefusal(const PeriodOptions& p, const CliIo& 
 int runCheck(const QStringList& args, const CliIo& io) {
     const Options o(args,
                     {QStringLiteral("--quarter"), QStringLiteral("--from"), QStringLiteral("--to"),
-                     QStringLiteral("--unit"), QStringLiteral("--format")},
+                     QStringLiteral("--unit"), QStringLiteral("--format"), QStringLiteral("--pdf")},
                     {});
     if (!o.words().isEmpty())
         throw UsageError{QStringLiteral("argumento inesperado: %1").arg(o.words().front())};
@@ -44,6 +46,13 @@ int runCheck(const QStringList& args, const CliIo& io) {
     TerminalWait wait(io);
     wait.show(QStringLiteral("Verificando os mínimos legais..."));
     const ComplianceResult result = checkCompliance(auditContext(module, period, p.unit), period.year);
+    if (const std::optional<QString> pdf = o.value("--pdf")) {
+        module.footerVersionSuffix = report::footerVersionSuffix(module.cliente().MEXER.trimmed());
+        wait.note(QStringLiteral("Gravando o relatório em %1").arg(*pdf));
+        report::writePdf(
+            report::complianceReport(result, report::complianceFrameData(module, period, p.unit)), *pdf,
+            QStringLiteral("Verificação dos Mínimos Legais"));
+    }
     io.out(format == QLatin1String("json") ? complianceJson(result) : complianceText(result).toUtf8());
     return result.allMet() ? kExitOk : kExitUnmet;
 }

@@ -41,7 +41,7 @@ const char* const kUsage =
     "                 [--unit 1|1000] [--format json|csv|xlsx] [--output ARQUIVO] [--pdf ARQUIVO]\n"
     "                 [--png ARQUIVO]  (primeira página do relatório, 110 dpi)\n"
     "     tesmira-cli [--home DIR] check (--quarter Q | --from DD/MM/AAAA --to DD/MM/AAAA)\n"
-    "                 [--unit 1|1000] [--format text|json]\n"
+    "                 [--unit 1|1000] [--format text|json] [--pdf ARQUIVO]\n"
     "     tesmira-cli [--home DIR] explain --table T --seq N --key K --column C\n"
     "                 (--quarter Q | --from DD/MM/AAAA --to DD/MM/AAAA) [--unit 1|1000]\n"
     "     tesmira-cli [--home DIR] reconcile\n"

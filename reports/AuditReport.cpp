@@ -22,6 +22,18 @@ QString percentText(double percent, const QLocale& locale) {
     return FormatFloat(QStringLiteral("0.00 %"), percent, locale);
 }
 
+QString verdictKey(ComplianceVerdict verdict) {
+    switch (verdict) {
+    case ComplianceVerdict::Met:
+        return QStringLiteral("met");
+    case ComplianceVerdict::Unmet:
+        return QStringLiteral("unmet");
+    case ComplianceVerdict::BelowSoFar:
+        return QStringLiteral("below-so-far");
+    }
+    return {};
+}
+
 } // namespace
 
 QString resolveAuditPeriod(int quarter, const QDate& from, const QDate& to, AuditPeriod& period) {
@@ -57,8 +69,29 @@ TableContext auditContext(Tdm& db, const AuditPeriod& period, int divisor) {
     return TableContext{auditBounds(period, divisor), LedgerSession(db), TableSettings{db.forecastSetting}};
 }
 
-QString verdictText(bool met) {
-    return met ? QStringLiteral("ATENDIDO") : QStringLiteral("NÃO ATENDIDO");
+QString verdictText(ComplianceVerdict verdict) {
+    switch (verdict) {
+    case ComplianceVerdict::Met:
+        return QStringLiteral("Atendido");
+    case ComplianceVerdict::Unmet:
+        return QStringLiteral("Não atendido");
+    case ComplianceVerdict::BelowSoFar:
+        return QStringLiteral("Abaixo do mínimo anual até o período");
+    }
+    return {};
+}
+
+QString readingText(ComplianceReading reading) {
+    if (reading == ComplianceReading::Annual) return {};
+    return QStringLiteral("Leitura parcial: o período não termina em 31/12; os mínimos são anuais e o "
+                          "aplicado até o período ainda pode ser completado no exercício.");
+}
+
+QString complianceConclusion(const ComplianceResult& result) {
+    if (result.allMet()) return QStringLiteral("Todos os mínimos legais foram atendidos.");
+    return result.reading == ComplianceReading::Partial
+               ? QStringLiteral("Há mínimo anual abaixo do exigido até o período.")
+               : QStringLiteral("Há mínimo legal não atendido.");
 }
 
 QString amountText(double amount, const QLocale& locale) {
@@ -80,6 +113,7 @@ QString complianceText(const ComplianceResult& result, const QLocale& locale) {
                .arg(result.bounds.DataIni.mid(1, 10).replace(QLatin1Char('.'), QLatin1Char('/')),
                     result.bounds.DataFim.mid(1, 10).replace(QLatin1Char('.'), QLatin1Char('/')))
                .arg(result.bounds.Divisor);
+    if (result.reading == ComplianceReading::Partial) out += readingText(result.reading) + QLatin1Char('\n');
     for (const ComplianceRow& r : result.rows) {
         out += QStringLiteral("\n%1 (%2)\n")
                    .arg(QString::fromUtf8(r.rule.caption), QString::fromUtf8(r.rule.law));
@@ -90,13 +124,11 @@ QString complianceText(const ComplianceResult& result, const QLocale& locale) {
             QStringLiteral("  Aplicado - %1: %2 (%3)\n")
                 .arg(r.appliedCaption, amountText(r.applied, locale),
                      r.appliedPercent ? percentText(*r.appliedPercent, locale) : QStringLiteral("sem base"));
-        out += QStringLiteral("  Situação: %1\n").arg(verdictText(r.met));
+        out += QStringLiteral("  Situação: %1\n").arg(verdictText(r.verdict));
         if (*r.rule.note) out += QStringLiteral("  Observação: %1\n").arg(QString::fromUtf8(r.rule.note));
         out += QStringLiteral("  Origem: %1\n").arg(r.sources);
     }
-    out += QStringLiteral("\nResultado: %1\n")
-               .arg(result.allMet() ? QStringLiteral("todos os mínimos atendidos")
-                                    : QStringLiteral("há mínimo não atendido"));
+    out += QStringLiteral("\nResultado: %1\n").arg(complianceConclusion(result));
     return out;
 }
 
@@ -114,6 +146,7 @@ QByteArray complianceJson(const ComplianceResult& result) {
         o.insert(QStringLiteral("appliedPercent"),
                  r.appliedPercent ? QJsonValue(*r.appliedPercent) : QJsonValue(QJsonValue::Null));
         o.insert(QStringLiteral("met"), r.met);
+        o.insert(QStringLiteral("verdict"), verdictKey(r.verdict));
         o.insert(QStringLiteral("note"), QString::fromUtf8(r.rule.note));
         o.insert(QStringLiteral("sources"), r.sources);
         rows.append(o);
@@ -126,6 +159,10 @@ QByteArray complianceJson(const ComplianceResult& result) {
                 result.bounds.DataFim.mid(1, 10).replace(QLatin1Char('.'), QLatin1Char('/')));
     root.insert(QStringLiteral("unit"), result.bounds.Divisor);
     root.insert(QStringLiteral("allMet"), result.allMet());
+    // Scripts read "met" and "allMet" as before; this says whether a false one is final.
+    root.insert(QStringLiteral("reading"), result.reading == ComplianceReading::Annual
+                                               ? QStringLiteral("annual")
+                                               : QStringLiteral("partial"));
     root.insert(QStringLiteral("minimums"), rows);
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }

@@ -31,8 +31,13 @@ PeriodBounds auditBounds(const AuditPeriod& period, int divisor);
 // The context the check and the tracing compute in: that period on `db`, with its settings.
 TableContext auditContext(Tdm& db, const AuditPeriod& period, int divisor);
 
-// "ATENDIDO" / "NÃO ATENDIDO"
-QString verdictText(bool met);
+// "Atendido", "Não atendido", or for a period before the year's end "Abaixo do mínimo anual até
+// o período".
+QString verdictText(ComplianceVerdict verdict);
+// What the reading of the period means, one sentence; empty for a whole exercise.
+QString readingText(ComplianceReading reading);
+// The check's conclusion in one sentence.
+QString complianceConclusion(const ComplianceResult& result);
 
 // The compliance result as text (amounts in the workstation's number format) and as JSON.
 QString complianceText(const ComplianceResult& result, const QLocale& locale = QLocale::system());

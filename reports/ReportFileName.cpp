@@ -5,7 +5,10 @@
 namespace tesmira::report {
 
 QString reportFileBaseName(const QString& table, const QDate& from, const QDate& to) {
-    const QString name = QStringLiteral("Quadro ") + table;
+    return periodFileBaseName(QStringLiteral("Quadro ") + table, from, to);
+}
+
+QString periodFileBaseName(const QString& name, const QDate& from, const QDate& to) {
     if (!from.isValid() || !to.isValid()) return name;
     for (int quarter = 1; quarter <= 4; ++quarter) {
         if (quarterDates(quarter, from.year()) == std::pair(from, to))

@@ -21,16 +21,25 @@ QString unitText(int grUnidIndex) {
 }
 
 FrameData loadFrameData(Tdm& dm, const TdmTable& table) {
+    return loadFrameData(dm, table.periodo, table.grUnidIndex, table.KORA_EMPRESA);
+}
+
+FrameData loadFrameData(Tdm& dm, const QString& periodo, int grUnidIndex, const QString& entity) {
     FrameData f;
     f.client = dm.cliente();
     const QueryResult logo = dm.select(QStringLiteral("SELECT LOGO FROM LOGO"));
     if (!logo.isEmpty()) f.logo = QImage::fromData(logo.value(0, QStringLiteral("LOGO")).toByteArray());
-    f.periodo = table.periodo;
-    f.unit = unitText(table.grUnidIndex);
+    f.periodo = periodo;
+    f.unit = unitText(grUnidIndex);
     f.footerSuffix = dm.footerVersionSuffix;
     // The report's start: which signature regions show (this may ask, and open the window).
-    f.signatures = reportSignatures(dm, table.KORA_EMPRESA);
+    f.signatures = reportSignatures(dm, entity);
     return f;
+}
+
+QString clientEntity(Tdm& dm) {
+    const QueryResult r = dm.select(QStringLiteral("select empresa from cadcli"));
+    return r.isEmpty() ? QString() : r.text(0, QStringLiteral("Empresa"));
 }
 
 double titleBlockBottom(const FrameLayout& frameLayout) {

@@ -60,6 +60,10 @@ QString unitText(int grUnidIndex);
 // The report's start for a table's data module: client record, logo, period, unit, footer
 // suffix and the entity's signatures (reportSignatures: it may ask the user).
 FrameData loadFrameData(Tdm& dm, const TdmTable& table);
+// The same for a report that is not a table's: its period text, unit index and entity.
+FrameData loadFrameData(Tdm& dm, const QString& periodo, int grUnidIndex, const QString& entity);
+// The entity of the client record (CADCLI.EMPRESA), whose signatures the reports print.
+QString clientEntity(Tdm& dm);
 
 // A report with the frame's page setup, page header (returns with the header's height at the
 // bottom of the title block, where a table may add column headings) and page footer.

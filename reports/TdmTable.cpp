@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "reports/PrintFlow.h"
+#include "reports/ReportFrame.h"
 #include "reports/WaitScreen.h"
 
 #include <stdexcept>
@@ -9,10 +10,7 @@
 namespace tesmira {
 
 TdmTable::TdmTable() : db_(dm) {
-    if (db_) {
-        const QueryResult r = db_->select(QStringLiteral("select empresa from cadcli"));
-        if (!r.isEmpty()) KORA_EMPRESA = r.text(0, QStringLiteral("Empresa"));
-    }
+    if (db_) KORA_EMPRESA = report::clientEntity(*db_);
 }
 
 TdmTable::~TdmTable() = default;

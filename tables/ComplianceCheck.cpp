@@ -64,6 +64,16 @@ bool minimumMet(double base, double required, double applied) {
     return base <= 0 || cents(applied) >= cents(required);
 }
 
+ComplianceReading readingFor(const QDate& periodEnd) {
+    return periodEnd.month() == 12 && periodEnd.day() == 31 ? ComplianceReading::Annual
+                                                            : ComplianceReading::Partial;
+}
+
+ComplianceVerdict verdictOf(bool met, ComplianceReading reading) {
+    if (met) return ComplianceVerdict::Met;
+    return reading == ComplianceReading::Partial ? ComplianceVerdict::BelowSoFar : ComplianceVerdict::Unmet;
+}
+
 bool ComplianceResult::allMet() const {
     for (const ComplianceRow& r : rows)
         if (!r.met) return false;
@@ -74,6 +84,8 @@ ComplianceResult checkCompliance(const TableContext& context, int exerciseYear) 
     ComplianceResult result;
     result.year = exerciseYear;
     result.bounds = context.period;
+    result.reading =
+        readingFor(QDate::fromString(context.period.DataFim.mid(1, 10), QStringLiteral("dd.MM.yyyy")));
     const std::vector<LegalMinimum> rules = legalMinimumsFor(exerciseYear);
     // Each table's part A runs before the parts that take their percentages from it.
     TableTotals totals;
@@ -151,6 +163,7 @@ ComplianceResult checkCompliance(const TableContext& context, int exerciseYear) 
         row.required = requiredAmount(row.base, rule.percent);
         if (row.base != 0) row.appliedPercent = Arredonda(2, row.applied / row.base * 100);
         row.met = minimumMet(row.base, row.required, row.applied);
+        row.verdict = verdictOf(row.met, result.reading);
         row.sources = QStringLiteral("base: %1; aplicado: %2").arg(baseSource, appliedSource);
         result.rows.push_back(row);
     }

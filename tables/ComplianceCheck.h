@@ -2,6 +2,7 @@
 
 #include "tables/TableContext.h"
 
+#include <QDate>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -28,6 +29,15 @@ struct LegalMinimum {
 // The minimums that bind an exercise year, in the order they are reported.
 std::vector<LegalMinimum> legalMinimumsFor(int year);
 
+// The minimums bind the whole exercise: a period ending on 31 December is judged as the law
+// does; one ending earlier is a reading so far, where an amount below its minimum may still be
+// made up before the year ends.
+enum class ComplianceReading { Annual, Partial };
+ComplianceReading readingFor(const QDate& periodEnd);
+
+enum class ComplianceVerdict { Met, Unmet, BelowSoFar };
+ComplianceVerdict verdictOf(bool met, ComplianceReading reading);
+
 struct ComplianceRow {
     LegalMinimum rule;
     QString baseCaption;
@@ -36,13 +46,15 @@ struct ComplianceRow {
     double required = 0;                  // base × percent, rounded; 0 when the base is not positive
     double applied = 0;                   // liquidated expenses, net of the tables' deductions
     std::optional<double> appliedPercent; // applied ÷ base × 100, rounded; none for a base of 0
-    bool met = false;
+    bool met = false; // false below the minimum whatever the reading, so that callers can tell
+    ComplianceVerdict verdict = ComplianceVerdict::Unmet;
     QString sources; // which table rows carry the base and the applied amount
 };
 
 struct ComplianceResult {
     int year = 0;
     PeriodBounds bounds;
+    ComplianceReading reading = ComplianceReading::Annual;
     std::vector<ComplianceRow> rows;
     bool allMet() const;
 };

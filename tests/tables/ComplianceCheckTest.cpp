@@ -71,6 +71,33 @@ INSTANTIATE_TEST_SUITE_P(
                       VerdictCase{"NegativeBaseRequiresNothing", -5, 0, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ReadingCase {
+    const char* name;
+    QDate end;
+    ComplianceReading reading;
+};
+
+class ReadingTest : public ::testing::TestWithParam<ReadingCase> {};
+
+TEST_P(ReadingTest, OnlyAPeriodEndingOnTheLastDayOfTheYearIsJudgedAsTheYear) {
+    const ReadingCase& c = GetParam();
+    EXPECT_EQ(readingFor(c.end), c.reading);
+    // Below the minimum is final only for the whole year; met is met in any reading.
+    EXPECT_EQ(verdictOf(false, c.reading), c.reading == ComplianceReading::Annual
+                                               ? ComplianceVerdict::Unmet
+                                               : ComplianceVerdict::BelowSoFar);
+    EXPECT_EQ(verdictOf(true, c.reading), ComplianceVerdict::Met);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ReadingTest,
+    ::testing::Values(ReadingCase{"FourthQuarter", {2020, 12, 31}, ComplianceReading::Annual},
+                      ReadingCase{"DayBeforeTheYearEnds", {2020, 12, 30}, ComplianceReading::Partial},
+                      ReadingCase{"FirstQuarter", {2020, 3, 31}, ComplianceReading::Partial},
+                      // The 31st of another month is not the year's end.
+                      ReadingCase{"ThirtyFirstOfAugust", {2020, 8, 31}, ComplianceReading::Partial}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(RequiredAmountTest, RoundsHalfAwayFromZeroAndIgnoresANonPositiveBase) {
     EXPECT_EQ(requiredAmount(100.01, 60), 60.01); // 60.006
     EXPECT_EQ(requiredAmount(100.01, 95), 95.01); // 95.0095
@@ -120,6 +147,10 @@ TEST(ComplianceCheckTest, TheSameLedgerMeetsTheFundebRulesOfOneYearAndNotTheOthe
     EXPECT_EQ(use2020.required, 950.0);
     EXPECT_EQ(use2020.applied, 920.0);
     EXPECT_FALSE(use2020.met); // 92 % < 95 %
+    // Up to March only: below the annual minimum so far, not a failure of the year.
+    EXPECT_EQ(y2020.reading, ComplianceReading::Partial);
+    EXPECT_EQ(use2020.verdict, ComplianceVerdict::BelowSoFar);
+    EXPECT_EQ(pay2020.verdict, ComplianceVerdict::Met);
     EXPECT_TRUE(rowOf(y2020, "MDE").met) << "no tax revenue: nothing required";
     EXPECT_FALSE(y2020.allMet());
 
@@ -137,7 +168,8 @@ struct ToolCase {
     double teachers, others;
     QStringList args; // after "check"
     int status;
-    const char* expected; // in standard output, or in standard error for a refusal
+    const char* expected;          // in standard output, or in standard error for a refusal
+    const char* reading = nullptr; // the JSON's reading, where the output is JSON
 };
 
 class CheckCommandTest : public ::testing::TestWithParam<ToolCase> {};
@@ -146,6 +178,8 @@ TEST_P(CheckCommandTest, ExitStatusTellsWhetherEveryMinimumIsMet) {
     const ToolCase& c = GetParam();
     LedgerFixture ledger;
     fundebLedger(ledger, c.teachers, c.others);
+    // A line outside the tables in December, so that the whole year may be checked.
+    ledger.post(QDate(2020, 12, 15), QStringLiteral("999999999"), 1, 0);
     ledger.close();
     const ToolRun run =
         runTool(QStringList{QStringLiteral("--home"), ledger.home(), QStringLiteral("check")} + c.args,
@@ -156,6 +190,7 @@ TEST_P(CheckCommandTest, ExitStatusTellsWhetherEveryMinimumIsMet) {
     if (c.args.contains(QStringLiteral("json"))) {
         const QJsonObject o = QJsonDocument::fromJson(run.out).object();
         EXPECT_EQ(o.value(QStringLiteral("allMet")).toBool(), c.status == 0);
+        EXPECT_EQ(o.value(QStringLiteral("reading")).toString(), QLatin1String(c.reading));
     }
 }
 
@@ -163,15 +198,52 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CheckCommandTest,
     ::testing::Values(
         // 65 % pay and 98 % applied: every 2020 minimum met.
-        ToolCase{"AllMet", 650, 330, {"--quarter", "1"}, 0, "Resultado: todos os mínimos atendidos"},
-        // 92 % applied is short of 95 %.
-        ToolCase{"ApplicationShort", 650, 270, {"--quarter", "1"}, 3, "Situação: NÃO ATENDIDO"},
         ToolCase{
-            "ApplicationShortJson", 650, 270, {"--quarter", "1", "--format", "json"}, 3, "\"met\": false"},
+            "AllMet", 650, 330, {"--quarter", "1"}, 0, "Resultado: Todos os mínimos legais foram atendidos."},
+        // 92 % applied is short of 95 %: up to March a partial reading, still status 3 for scripts.
+        ToolCase{"ApplicationShortSoFar",
+                 650,
+                 270,
+                 {"--quarter", "1"},
+                 3,
+                 "Situação: Abaixo do mínimo anual até o período"},
+        ToolCase{"ApplicationShortSoFarJson",
+                 650,
+                 270,
+                 {"--quarter", "1", "--format", "json"},
+                 3,
+                 "\"verdict\": \"below-so-far\"",
+                 "partial"},
+        // The same amounts over the whole year fail it.
+        ToolCase{"ApplicationShortInTheYear",
+                 650,
+                 270,
+                 {"--from", "01/01/2020", "--to", "31/12/2020"},
+                 3,
+                 "Situação: Não atendido"},
+        ToolCase{"ApplicationShortInTheYearJson",
+                 650,
+                 270,
+                 {"--quarter", "4", "--format", "json"},
+                 3,
+                 "\"verdict\": \"unmet\"",
+                 "annual"},
+        ToolCase{"AllMetJson",
+                 650,
+                 330,
+                 {"--quarter", "4", "--format", "json"},
+                 0,
+                 "\"verdict\": \"met\"",
+                 "annual"},
         // 55 % pay is short of 60 %, figures in the workstation's format.
         ToolCase{"PayShort", 550, 430, {"--from", "01/01/2020", "--to", "31/03/2020"}, 3, "550,00 (55,00 %)"},
-        // The last posting is in March: a period ending in December is refused.
-        ToolCase{"RefusedPeriod", 650, 330, {"--quarter", "4"}, 2, "lançamentos do Diário AUDESP"},
+        // A period past the last posting is refused.
+        ToolCase{"RefusedPeriod",
+                 650,
+                 330,
+                 {"--from", "01/01/2021", "--to", "31/01/2021"},
+                 2,
+                 "lançamentos do Diário AUDESP"},
         ToolCase{
             "UnknownFormat", 650, 330, {"--quarter", "1", "--format", "csv"}, 2, "formato não suportado"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 
 #include "data/DbError.h"
 #include "data/Interruption.h"
+#include "reports/ColumnTitles.h"
 #include "reports/ReportFrame.h"
 #include "reports/TableReports.h"
 #include "reports/TdmTable.h"
@@ -20,21 +21,34 @@ namespace tesmira::report {
 
 namespace {
 
+std::vector<ReportColumn> columnsOf(const QString& rowSetName, const RowSet& rows, Headings headings) {
+    return headings == Headings::ReportTitles ? reportColumns(rowSetName, rows) : fieldColumns(rows);
+}
+
+// A reader's file shows texts without the blanks that indent or pad them in the row set.
+Cell shownCell(const Cell& cell, Headings headings) {
+    if (headings == Headings::FieldNames || cell.kind != CellKind::Text) return cell;
+    Cell trimmed = cell;
+    trimmed.text = cell.text.trimmed();
+    return trimmed;
+}
+
 QString cannotWrite(const QString& path, const QString& reason) {
     return QStringLiteral("Não foi possível gravar %1: %2").arg(path, reason);
 }
 
 // Column widths in characters: a text field as wide as its size allows, within reason.
-double columnWidth(const FieldDef& field) {
+double columnWidth(const FieldDef& field, const QString& title) {
+    const double titleWidth = std::min<double>(title.size() + 2, 40);
     switch (fieldKind(field)) {
     case CellKind::Integer:
-        return std::max<double>(8, field.name.size() + 2);
+        return std::max<double>(8, titleWidth);
     case CellKind::Percent:
-        return std::max<double>(10, field.name.size() + 2);
+        return std::max<double>(10, titleWidth);
     case CellKind::Amount:
-        return std::max<double>(16, field.name.size() + 2);
+        return std::max<double>(16, titleWidth);
     case CellKind::Text:
-        return std::clamp<double>(field.size + 2, field.name.size() + 2, 60);
+        return std::clamp<double>(field.size + 2, titleWidth, 60);
     case CellKind::Null:
         break;
     }
@@ -84,24 +98,26 @@ class XlsxWriter {
         format_set_num_format(percentFormat_, "0.00%");
     }
 
-    void addSheet(const QString& name, const QStringList& heading, const RowSet& rows) {
+    void addSheet(const QString& name, const QStringList& heading, const RowSet& rows, Headings headings) {
         lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name.toUtf8().constData());
         if (!sheet) throw DbError(QStringLiteral("nome de planilha inválido: %1").arg(name));
         lxw_row_t row = 0;
         for (const QString& line : heading)
             check(worksheet_write_string(sheet, row++, 0, line.toUtf8().constData(), headingFormat_));
         if (!heading.isEmpty()) ++row;
-        const auto& fields = rows.fields();
-        for (size_t f = 0; f < fields.size(); ++f) {
-            const auto col = lxw_col_t(f);
-            check(worksheet_set_column(sheet, col, col, columnWidth(fields[f]), nullptr));
-            check(worksheet_write_string(sheet, row, col, fields[f].name.toUtf8().constData(), fieldFormat_));
+        const std::vector<ReportColumn> columns = columnsOf(name, rows, headings);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const auto col = lxw_col_t(c);
+            check(worksheet_set_column(
+                sheet, col, col, columnWidth(rows.fieldDef(columns[c].field), columns[c].title), nullptr));
+            check(
+                worksheet_write_string(sheet, row, col, columns[c].title.toUtf8().constData(), fieldFormat_));
         }
         worksheet_freeze_panes(sheet, row + 1, 0);
         forEachRow(rows, [&](const std::vector<Cell>& cells) {
             ++row;
-            for (size_t f = 0; f < cells.size(); ++f)
-                writeCell(sheet, row, lxw_col_t(f), cells[f]);
+            for (size_t c = 0; c < columns.size(); ++c)
+                writeCell(sheet, row, lxw_col_t(c), shownCell(cells[size_t(columns[c].field)], headings));
         });
     }
 
@@ -160,9 +176,10 @@ QByteArray csvCell(const Cell& cell, const CsvFormat& format) {
 
 } // namespace
 
-SpreadsheetTable spreadsheetTable(TdmTable& table, const QString& municipality) {
+SpreadsheetTable spreadsheetTable(TdmTable& table, const QString& municipality, Headings headings) {
     SpreadsheetTable sheet;
     sheet.table = table.table();
+    sheet.headings = headings;
     const TableTitles titles = tableTitles(sheet.table);
     for (const QString& line : {municipality.trimmed(), titles.title, titles.subtitle, titles.annex,
                                 table.periodo, unitText(table.grUnidIndex)})
@@ -182,7 +199,7 @@ void writeXlsx(const SpreadsheetTable& sheet, const QString& path) {
         const CNumericLocale numbers;
         XlsxWriter writer(work);
         for (const auto& [name, rows] : sheet.rowSets)
-            writer.addSheet(name, sheet.heading, *rows);
+            writer.addSheet(name, sheet.heading, *rows, sheet.headings);
         writer.close(path);
     }
     QFile file(work);
@@ -191,7 +208,7 @@ void writeXlsx(const SpreadsheetTable& sheet, const QString& path) {
 }
 
 void writeXlsx(TdmTable& table, const QString& path, const QString& municipality) {
-    writeXlsx(spreadsheetTable(table, municipality), path);
+    writeXlsx(spreadsheetTable(table, municipality, Headings::ReportTitles), path);
 }
 
 CsvFormat csvFormat(const QLocale& locale) {
@@ -232,17 +249,16 @@ QByteArray csvText(const SpreadsheetTable& sheet, const CsvFormat& format) {
         blockAbove = true;
         out += csvField(name, format.separator);
         endLine();
-        bool first = true;
-        for (const FieldDef& field : rows->fields()) {
-            if (!first) out += format.separator;
-            first = false;
-            out += csvField(field.name, format.separator);
+        const std::vector<ReportColumn> columns = columnsOf(name, *rows, sheet.headings);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (c) out += format.separator;
+            out += csvField(columns[c].title, format.separator);
         }
         endLine();
         forEachRow(*rows, [&](const std::vector<Cell>& cells) {
-            for (size_t f = 0; f < cells.size(); ++f) {
-                if (f) out += format.separator;
-                out += csvCell(cells[f], format);
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (c) out += format.separator;
+                out += csvCell(shownCell(cells[size_t(columns[c].field)], sheet.headings), format);
             }
             endLine();
         });
@@ -251,7 +267,7 @@ QByteArray csvText(const SpreadsheetTable& sheet, const CsvFormat& format) {
 }
 
 void writeCsv(TdmTable& table, const QString& path, const QLocale& locale, const QString& municipality) {
-    saveFile(path, csvText(spreadsheetTable(table, municipality), csvFormat(locale)));
+    saveFile(path, csvText(spreadsheetTable(table, municipality, Headings::ReportTitles), csvFormat(locale)));
 }
 
 void saveFile(const QString& path, const QByteArray& bytes) {

@@ -17,22 +17,30 @@ class TdmTable;
 // JSON, with the report's titles, period and unit above the rows.
 namespace tesmira::report {
 
+// How the columns are titled: by the row sets' field names, every field as stored (the headless
+// tool's files, which scripts read by name), or as the printed report titles them, internal
+// columns left out and texts without their padding blanks (the desktop's files, for a reader).
+enum class Headings { FieldNames, ReportTitles };
+
 // A computed table as a spreadsheet shows it.
 struct SpreadsheetTable {
     QString table;       // "1", "5.1", …
     QStringList heading; // lines above the rows: municipality, title, subtitle, annex, period, unit
     std::vector<std::pair<QString, const RowSet*>> rowSets; // one sheet each, in output order
+    Headings headings = Headings::FieldNames;
 };
 
 // The table's row sets with its titles, the period text of its last print and its unit; the
 // municipality's name heads the lines when given.
-SpreadsheetTable spreadsheetTable(TdmTable& table, const QString& municipality = {});
+SpreadsheetTable spreadsheetTable(TdmTable& table, const QString& municipality = {},
+                                  Headings headings = Headings::FieldNames);
 
 // Writes an XLSX workbook, one worksheet per row set named after it: the heading lines, the
 // field names, then the rows. Integers and amounts are numbers ("#,##0.00"), percentages
 // numbers with a percent format (25.5 stored shows as 25.50 %), texts as stored. The file is
 // replaced only once complete. Throws DbError with the reason when it cannot be written.
 void writeXlsx(const SpreadsheetTable& sheet, const QString& path);
+// The desktop's save: columns titled as the report.
 void writeXlsx(TdmTable& table, const QString& path, const QString& municipality = {});
 
 // How a CSV file separates fields and decimals. A locale with comma decimals gets ";" between
@@ -52,6 +60,7 @@ QByteArray csvField(const QString& text, char separator);
 // The heading lines, then each row set: its name, the field names and the rows; lines end in
 // CR LF. Amounts carry two decimals and no grouping; percentages stay as stored (25.50).
 QByteArray csvText(const SpreadsheetTable& sheet, const CsvFormat& format);
+// The desktop's save: columns titled as the report.
 void writeCsv(TdmTable& table, const QString& path, const QLocale& locale = QLocale::system(),
               const QString& municipality = {});
 

@@ -1,10 +1,13 @@
 #include "reports/ui/FigureOrigins.h"
 
+#include "reports/AuditReport.h"
+#include "reports/ColumnTitles.h"
 #include "reports/TdmTable.h"
 #include "reports/ui/PostingsDialog.h"
 #include "tables/FigureTrace.h"
 #include "tables/RowSet.h"
 #include "tables/RowSetCells.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -18,7 +21,9 @@ namespace tesmira {
 namespace {
 
 constexpr int kPhysicalRow = Qt::UserRole;
+constexpr int kField = Qt::UserRole + 1;
 
+// As the report shows a cell: texts without their padding, amounts in the workstation's format.
 QString cellText(const Cell& cell) {
     switch (cell.kind) {
     case CellKind::Null:
@@ -26,10 +31,11 @@ QString cellText(const Cell& cell) {
     case CellKind::Integer:
         return QString::number(cell.integer);
     case CellKind::Text:
-        return cell.text;
+        return cell.text.trimmed();
     case CellKind::Amount:
+        return amountText(cell.text.toDouble());
     case CellKind::Percent:
-        return QLocale::system().toString(cell.text.toDouble(), 'f', 2);
+        return amountText(cell.text.toDouble()) + QStringLiteral(" %");
     }
     return {};
 }
@@ -71,21 +77,24 @@ FigureOriginsDialog::FigureOriginsDialog(TdmTable& table, const QDate& from, con
         auto* grid = new QTableWidget(tabs_);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        const std::vector<report::ReportColumn> columns = report::reportColumns(name, *rows);
         QStringList headers;
-        for (const FieldDef& f : rows->fields())
-            headers << f.name;
+        for (const report::ReportColumn& c : columns)
+            headers << c.title;
         grid->setColumnCount(int(headers.size()));
         grid->setHorizontalHeaderLabels(headers);
         const std::vector<int> visible = rows->visibleRows();
         grid->setRowCount(int(visible.size()));
         for (int i = 0; i < int(visible.size()); ++i) {
-            for (int f = 0; f < int(headers.size()); ++f) {
+            for (int c = 0; c < int(columns.size()); ++c) {
+                const int f = columns[size_t(c)].field;
                 const Cell cell = cellOf(rows->get(visible[size_t(i)], f), rows->fieldDef(f));
                 auto* item = new QTableWidgetItem(cellText(cell));
                 item->setData(kPhysicalRow, visible[size_t(i)]);
+                item->setData(kField, f);
                 if (cell.kind == CellKind::Amount || cell.kind == CellKind::Percent)
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-                grid->setItem(i, f, item);
+                grid->setItem(i, c, item);
             }
         }
         grid->resizeColumnsToContents();
@@ -97,7 +106,7 @@ FigureOriginsDialog::FigureOriginsDialog(TdmTable& table, const QDate& from, con
     layout->addWidget(
         new QLabel(QStringLiteral("Clique duas vezes num valor para ver de onde ele vem."), this));
     layout->addWidget(tabs_);
-    resize(1000, 600);
+    new WindowGeometry(this, QStringLiteral("OrigemValores"), QSize(1000, 600));
 }
 
 void FigureOriginsDialog::openCell(int tab, int row, int column) {
@@ -106,7 +115,8 @@ void FigureOriginsDialog::openCell(int tab, int row, int column) {
     const QTableWidgetItem* item = grid ? grid->item(row, column) : nullptr;
     if (!item) return;
     const auto& [name, rows] = sets_[size_t(tab)];
-    const auto request = requestFor(table_, name, *rows, item->data(kPhysicalRow).toInt(), column);
+    const auto request =
+        requestFor(table_, name, *rows, item->data(kPhysicalRow).toInt(), item->data(kField).toInt());
     if (!request) return;
     if (opener_) {
         opener_(*request);

@@ -34,10 +34,23 @@ TEST(FigureOriginsTest, PrintedTableOneFigureLeadsToItsPostings) {
         EXPECT_EQ(d.tabs()->tabText(0), QStringLiteral("Q1"));
         auto* grid = qobject_cast<QTableWidget*>(d.tabs()->widget(0));
         ASSERT_NE(grid, nullptr);
-        int column = -1;
+        // Titled as the printed report, without the row set's internal columns.
+        QStringList headers;
         for (int c = 0; c < grid->columnCount(); ++c)
-            if (grid->horizontalHeaderItem(c)->text() == QLatin1String("ACUMULADO")) column = c;
+            headers << grid->horizontalHeaderItem(c)->text();
+        EXPECT_EQ(headers, (QStringList{QStringLiteral("Discriminação"),
+                                        QStringLiteral("Previsão Inicial do Exercício"),
+                                        QStringLiteral("Previsão Atualizada do Exercício"),
+                                        QStringLiteral("Arrecadação até o Período")}));
+        const int column = int(headers.indexOf(QStringLiteral("Arrecadação até o Período")));
         ASSERT_GE(column, 0);
+        bool shown = false;
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            // Revenue titles are indented by blanks in the row set.
+            EXPECT_FALSE(grid->item(row, 0)->text().startsWith(QLatin1Char(' '))) << row;
+            shown = shown || grid->item(row, column)->text() == amountText(12445.67);
+        }
+        EXPECT_TRUE(shown) << "the amount in the workstation's format";
         d.setOpener([&](const FigureRequest& r) { requests.push_back(r); });
         for (int row = 0; row < grid->rowCount(); ++row)
             if (grid->item(row, column) && !grid->item(row, column)->text().isEmpty())

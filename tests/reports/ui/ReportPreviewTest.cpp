@@ -168,6 +168,11 @@ TEST_F(ReportPreviewTest, CsvHoldsTheTableAndFailedSavesAreShownWithThePreviewOp
     const QByteArray bytes = csv.readAll();
     EXPECT_TRUE(bytes.contains("Cota-Parte do FPM"));
     EXPECT_TRUE(bytes.contains("1234.56") || bytes.contains("1234,56")) << bytes.toStdString();
+    // A reader's file: the report's column titles, no internal fields, titles without their indent.
+    EXPECT_TRUE(bytes.contains("Arrecadação até o Período")) << bytes.toStdString();
+    EXPECT_FALSE(bytes.contains("PREV_INICIAL"));
+    EXPECT_FALSE(bytes.contains("SEQ"));
+    EXPECT_TRUE(bytes.contains("\r\n171801 - Cota-Parte do FPM,")) << bytes.toStdString();
 
     EXPECT_FALSE(preview.saveXlsx(QStringLiteral("/nonexistent-folder/x/Report.xlsx")));
     EXPECT_FALSE(preview.saveCsv(QStringLiteral("/nonexistent-folder/x/Report.csv")));

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "tables/RowSet.h"
+
+#include <QString>
+#include <vector>
+
+// The columns of a table's row sets as its printed report titles them, for the windows and
+// files that show the rows to a reader (the origins window, the desktop's spreadsheet and CSV).
+namespace tesmira::report {
+
+struct ReportColumn {
+    int field = -1; // index in the row set
+    QString title;  // the report's heading ("Arrecadação até o Período")
+};
+
+// The row set's columns in the report's order, internal ones (QUADRO, SEQ, ORDEM, keys the
+// report does not print) left out. A row set the reports do not know keeps every field under
+// its own name.
+std::vector<ReportColumn> reportColumns(const QString& rowSetName, const RowSet& rows);
+// Every field under its own name, as the headless tool's files keep them.
+std::vector<ReportColumn> fieldColumns(const RowSet& rows);
+
+} // namespace tesmira::report

@@ -28,6 +28,12 @@ QStringList Page::textsOf(const QString& bandName) const {
     return out;
 }
 
+const Primitive* Page::fieldAt(const QPointF& mm) const {
+    for (const Primitive& p : items)
+        if (p.source.rows && !p.text.isEmpty() && p.box.contains(mm)) return &p;
+    return nullptr;
+}
+
 QString pageDescription(int page, int pageCount) {
     return QStringLiteral("Página %1 de %2").arg(page).arg(pageCount);
 }
@@ -338,6 +344,7 @@ class Pass {
             p.penPt = item.penPt;
             p.fill = item.fill;
             p.image = item.image;
+            if (!item.field.isEmpty() && c.hasRow()) p.source = {c.rows, c.row, item.field};
             if (item.text) {
                 p.text = item.text(c);
                 if (item.suppressRepeated && fresh) {

@@ -10,6 +10,13 @@
 // in millimetres from the page's top-left corner. Painting is a separate pass.
 namespace tesmira::report {
 
+// Where a printed field comes from: a row of a row set the report was laid out over.
+struct PrimitiveSource {
+    const RowSet* rows = nullptr; // valid while that row set lives unchanged
+    int row = -1;                 // physical row
+    QString field;
+};
+
 struct Primitive {
     Item::Kind kind = Item::Kind::Text;
     QRectF box; // mm; a line runs along the top of its box
@@ -19,6 +26,7 @@ struct Primitive {
     double penPt = 0;
     QColor fill;
     QImage image;
+    PrimitiveSource source; // for a field of a row; empty otherwise
 };
 
 // A band as it landed on a page, for whoever needs to know what went where.
@@ -41,6 +49,9 @@ struct Page {
     QStringList texts(const PlacedBand& band) const;
     // Texts of every band of this name on the page, joined per band by " | ".
     QStringList textsOf(const QString& bandName) const;
+    // The printed field of a row whose box holds `mm` (from the page's top-left corner), or
+    // null where no such text is.
+    const Primitive* fieldAt(const QPointF& mm) const;
 };
 
 struct LaidOutReport {

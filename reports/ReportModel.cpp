@@ -75,15 +75,19 @@ Item textOf(double left, double top, double width, TextFn text, TextFont font, A
 }
 
 Item fieldText(double left, double top, double width, const QString& field, TextFont font, Align align) {
-    return textOf(
+    Item i = textOf(
         left, top, width, [field](const RowContext& c) { return c.text(field); }, font, align);
+    i.field = field;
+    return i;
 }
 
 Item amount(double left, double top, double width, const QString& field, AmountFormat format, TextFont font) {
-    return textOf(
+    Item i = textOf(
         left, top, width,
         [field, format](const RowContext& c) { return formatAmount(c.value(field), format); }, font,
         Align::Right);
+    i.field = field;
+    return i;
 }
 
 Item sumOf(double left, double top, double width, const QString& field, AmountFormat format, TextFont font) {

@@ -75,6 +75,9 @@ struct Item {
     // Leaves the text blank when it equals the text this item produced the previous time
     // its band started a new group.
     bool suppressRepeated = false;
+    // The field of the band's row the text shows (fieldText, amount), so that a printed figure
+    // can be followed back to its row; empty for other texts.
+    QString field;
 };
 
 // Item builders. Positions and sizes in mm.

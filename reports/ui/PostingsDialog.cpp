@@ -4,6 +4,7 @@
 #include "data/Prompt.h"
 #include "data/Tdm.h"
 #include "reports/ui/WaitCursor.h"
+#include "widgets/WindowGeometry.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -51,7 +52,7 @@ void PostingsDialog::build(const QString& heading, const QStringList& headers) {
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Fechar"));
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    resize(1000, 480);
+    new WindowGeometry(this, QStringLiteral("LancamentosValor"), QSize(1000, 480));
 }
 
 PostingsDialog::PostingsDialog(const FigureTrace& trace, const AuditPeriod& period, QWidget* parent)
@@ -161,6 +162,14 @@ QString PostingsDialog::summary() const {
 
 void PostingsDialog::showFor(const QString& table, int seq, const QStringList& key, const QString& column,
                              int quarter, const QDate& from, const QDate& to, int divisor, QWidget* parent) {
+    if (const auto dialog = createFor(table, seq, key, column, quarter, from, to, divisor, parent))
+        dialog->exec();
+}
+
+std::unique_ptr<PostingsDialog> PostingsDialog::createFor(const QString& table, int seq,
+                                                          const QStringList& key, const QString& column,
+                                                          int quarter, const QDate& from, const QDate& to,
+                                                          int divisor, QWidget* parent) {
     const QString caption = QString::fromUtf8(kCaption);
     try {
         AuditPeriod period;
@@ -171,7 +180,7 @@ void PostingsDialog::showFor(const QString& table, int seq, const QStringList& k
             const QString refusal = resolveAuditPeriod(quarter, from, to, period);
             if (!refusal.isEmpty()) {
                 prompt().message(Prompt::Icon::Information, caption, refusal);
-                return;
+                return nullptr;
             }
             const TableContext context = auditContext(*dm, period, divisor);
             if (isTraceableTable(table)) {
@@ -185,23 +194,19 @@ void PostingsDialog::showFor(const QString& table, int seq, const QStringList& k
                         QStringLiteral("Este valor do quadro %1 não é um valor que o programa saiba "
                                        "rastrear até as linhas dos quadros 1 a 4.")
                             .arg(table));
-                    return;
+                    return nullptr;
                 }
                 derived = traceDerived(context, *f, column);
             }
         }
-        if (figure) {
-            PostingsDialog dialog(*figure, period, parent);
-            dialog.exec();
-        } else {
-            PostingsDialog dialog(*derived, period, divisor, parent);
-            dialog.exec();
-        }
+        if (figure) return std::make_unique<PostingsDialog>(*figure, period, parent);
+        return std::make_unique<PostingsDialog>(*derived, period, divisor, parent);
     } catch (const TraceRequestError& e) {
         prompt().message(Prompt::Icon::Information, caption, e.message());
     } catch (const DbError& e) {
         prompt().message(Prompt::Icon::Error, caption, e.text());
     }
+    return nullptr;
 }
 
 } // namespace tesmira

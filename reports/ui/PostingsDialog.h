@@ -3,6 +3,7 @@
 #include "reports/AuditReport.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QTableWidget;
@@ -28,6 +29,10 @@ class PostingsDialog : public QDialog {
     // Refusals, unknown figures and database errors are told through the prompt.
     static void showFor(const QString& table, int seq, const QStringList& key, const QString& column,
                         int quarter, const QDate& from, const QDate& to, int divisor, QWidget* parent);
+    // The same list, not yet shown; null after telling the user why there is none.
+    static std::unique_ptr<PostingsDialog> createFor(const QString& table, int seq, const QStringList& key,
+                                                     const QString& column, int quarter, const QDate& from,
+                                                     const QDate& to, int divisor, QWidget* parent);
 
   private:
     void build(const QString& heading, const QStringList& headers);

@@ -8,17 +8,23 @@
 #include "reports/SpreadsheetExport.h"
 #include "reports/TableReports.h"
 #include "reports/TdmTable.h"
+#include "reports/ui/PostingsDialog.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QToolBar>
+#include <algorithm>
 
 namespace tesmira {
 
@@ -85,6 +91,10 @@ ReportPreviewDialog::ReportPreviewDialog(TdmTable& table, Tdm& module, QWidget* 
     addToolAction(QStringLiteral("actAtualizar"), QStringLiteral("Atualizar"),
                   QStringLiteral("Calcular o quadro de novo com os lançamentos atuais"),
                   &ReportPreviewDialog::refreshClicked);
+    if (QWidget* viewport = pagesViewport()) {
+        viewport->installEventFilter(this);
+        viewport->setToolTip(QStringLiteral("Clique duas vezes num valor para ver de onde ele vem."));
+    }
 }
 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
@@ -202,6 +212,92 @@ bool ReportPreviewDialog::refresh() {
     printer()->setPageLayout(pageLayoutOf(report_.page));
     if (auto* view = findChild<QPrintPreviewWidget*>()) view->updatePreview();
     return true;
+}
+
+QGraphicsView* ReportPreviewDialog::pagesView() const {
+    return findChild<QGraphicsView*>();
+}
+
+QWidget* ReportPreviewDialog::pagesViewport() const {
+    QGraphicsView* view = pagesView();
+    return view ? view->viewport() : nullptr;
+}
+
+std::vector<QGraphicsItem*> ReportPreviewDialog::pageItems() const {
+    std::vector<QGraphicsItem*> pages;
+    QGraphicsView* view = pagesView();
+    if (!view || !view->scene()) return pages;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (!item->parentItem()) pages.push_back(item);
+    // The preview lays pages out in reading order, in rows in its side-by-side modes.
+    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
+        const QPointF pa = a->scenePos(), pb = b->scenePos();
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    return pages;
+}
+
+double ReportPreviewDialog::dotsPerMm() {
+    // The pages are painted on the printer from the sheet's corner, at its resolution.
+    return printer()->resolution() / 25.4;
+}
+
+std::optional<std::pair<int, QPointF>> ReportPreviewDialog::pagePointAt(const QPoint& viewportPos) {
+    QGraphicsView* view = pagesView();
+    if (!view) return std::nullopt;
+    const QPointF scenePoint = view->mapToScene(viewportPos);
+    const std::vector<QGraphicsItem*> pages = pageItems();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const QPointF local = pages[i]->mapFromScene(scenePoint);
+        const QPointF mm = local / dotsPerMm();
+        if (mm.x() >= 0 && mm.y() >= 0 && mm.x() <= report_.page.width && mm.y() <= report_.page.height)
+            return std::pair(int(i), mm);
+    }
+    return std::nullopt;
+}
+
+QPoint ReportPreviewDialog::viewportPointOf(int pageIndex, const QPointF& mm) {
+    QGraphicsView* view = pagesView();
+    const std::vector<QGraphicsItem*> pages = pageItems();
+    if (!view || pageIndex < 0 || pageIndex >= int(pages.size())) return {};
+    const QPointF scenePoint = pages[size_t(pageIndex)]->mapToScene(mm * dotsPerMm());
+    view->centerOn(scenePoint);
+    return view->mapFromScene(scenePoint);
+}
+
+std::optional<FigureRequest> ReportPreviewDialog::figureAt(int pageIndex, const QPointF& mm) const {
+    if (!table_ || pageIndex < 0 || pageIndex >= int(report_.pages.size())) return std::nullopt;
+    const report::Primitive* printed = report_.pages[size_t(pageIndex)].fieldAt(mm);
+    if (!printed) return std::nullopt;
+    for (const auto& [name, rows] : table_->rowSets())
+        if (rows == printed->source.rows)
+            return FigureOriginsDialog::requestFor(table_->table(), name, *rows, printed->source.row,
+                                                   rows->fieldIndex(printed->source.field));
+    // A row set the layout made for itself (Table 9's split part A) is not the table's.
+    return std::nullopt;
+}
+
+void ReportPreviewDialog::openFigure(const FigureRequest& request) {
+    if (figureOpener_) {
+        figureOpener_(request);
+        return;
+    }
+    PostingsDialog::showFor(request.table, request.seq, request.key, request.column, 0, table_->printedFrom(),
+                            table_->printedTo(), table_->period().Divisor, this);
+}
+
+bool ReportPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == pagesViewport()) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            if (const auto at = pagePointAt(mouse->position().toPoint()))
+                if (const auto request = figureAt(at->first, at->second)) {
+                    openFigure(*request);
+                    return true;
+                }
+        }
+    }
+    return QPrintPreviewDialog::eventFilter(watched, event);
 }
 
 void ReportPreviewDialog::paintOn(QPrinter* printer) {

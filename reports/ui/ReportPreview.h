@@ -1,12 +1,17 @@
 #pragma once
 
 #include "reports/ReportLayout.h"
+#include "reports/ui/FigureOrigins.h"
 
 #include <QPrintPreviewDialog>
+#include <functional>
+#include <optional>
+#include <utility>
 
 class QAction;
+class QGraphicsItem;
+class QGraphicsView;
 class QLabel;
-#include <functional>
 
 namespace tesmira {
 
@@ -57,7 +62,31 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
 
     const report::LaidOutReport& report() const { return report_; }
 
+    // What a double click on a printed figure of the table opens; by default its origins (the
+    // postings, or the rows of Tables 1 to 4 that make it). Tests watch it instead.
+    void setFigureOpener(std::function<void(const FigureRequest&)> opener) {
+        figureOpener_ = std::move(opener);
+    }
+    // The figure printed at `mm` on page `pageIndex` (0-based), as the origins window names it;
+    // nothing where no traceable amount of the table is printed.
+    std::optional<FigureRequest> figureAt(int pageIndex, const QPointF& mm) const;
+    // The page (0-based) and the place on it in mm under a point of the pages' view.
+    std::optional<std::pair<int, QPointF>> pagePointAt(const QPoint& viewportPos);
+    // The point of the pages' view where `mm` of page `pageIndex` shows, scrolled into sight.
+    QPoint viewportPointOf(int pageIndex, const QPointF& mm);
+    // The widget that receives the mouse over the pages.
+    QWidget* pagesViewport() const;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    // The preview's pages in page order, and the view that shows them.
+    std::vector<QGraphicsItem*> pageItems() const;
+    QGraphicsView* pagesView() const;
+    double dotsPerMm();
+    void openFigure(const FigureRequest& request);
+
     void addToolAction(const QString& name, const QString& text, const QString& tip,
                        void (ReportPreviewDialog::*slot)());
     // Asks for a path proposing `fileName` and saves there with `save`.
@@ -83,6 +112,7 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
     // A refresh that failed midway leaves the table's rows incomplete: they are not saved.
     bool rowsIncomplete_ = false;
     SavePathAsker askSavePath_;
+    std::function<void(const FigureRequest&)> figureOpener_;
 };
 
 } // namespace tesmira

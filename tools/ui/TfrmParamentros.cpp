@@ -62,6 +62,9 @@ TfrmParamentros::TfrmParamentros(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(Button1);
     buttons->setContentsMargins(8, 0, 8, 0);
     layout->addLayout(buttons);
+    // Of a fixed size, so that window managers that show a maximise button whatever the hints
+    // say (openbox) leave it out.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(Button1, &QPushButton::clicked, this, &TfrmParamentros::Button1Click);
 }
 

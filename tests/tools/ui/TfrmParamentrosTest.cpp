@@ -44,6 +44,8 @@ TEST_F(TfrmParamentrosTest, FirstUseShowsTheBudgetAndSairStoresO) {
     EXPECT_TRUE(w.porOrcamento->isChecked());
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Parâmetros"));
     EXPECT_FALSE(w.windowFlags() & Qt::WindowCloseButtonHint) << "no close box";
+    // A window manager that ignores the hints still offers no maximise for a fixed size.
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
     QTest::mouseClick(w.Button1, Qt::LeftButton);
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_FALSE(w.isVisible());

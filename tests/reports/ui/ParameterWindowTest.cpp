@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -298,6 +299,27 @@ TEST_F(ParameterWindowTest, WaitScreenIsPaintedBeforeTheWork) {
     EXPECT_GT(spy.paints, 0) << "painted once before the computation";
     EXPECT_EQ(wait->caption(), QStringLiteral("Aguarde..."));
     EXPECT_FALSE(wait->isVisible());
+}
+
+// Every parameter window as drawn: its own caption, the title strip whole (Table 3's long middle
+// line was clipped on both sides), a calendar button on each date and a fixed size, so that no
+// window manager offers to maximise it.
+TEST(ParameterWindowLookTest, EveryWindowShowsItsTitleWholeAndItsCalendarButtons) {
+    testing::LedgerFixture ledger;
+    test::ScriptedPrompt prompts;
+    ScopedPrompt scoped(prompts);
+    for (const char* table : {"1", "2", "3", "4", "5", "5.1", "6", "8", "9"}) {
+        auto w = createParameterWindow(QLatin1String(table), {});
+        ASSERT_NE(w, nullptr) << table;
+        w->show();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("QUADRO ") + QLatin1String(table));
+        auto* strip = w->findChild<QLabel*>(QStringLiteral("Label1"));
+        ASSERT_NE(strip, nullptr);
+        EXPECT_GE(strip->width(), strip->sizeHint().width()) << table << ": " << strip->text().toStdString();
+        for (TEvDateEdit* date : {w->evDataIni(), w->evDataFim()})
+            EXPECT_TRUE(date->showButton()) << table;
+        EXPECT_EQ(w->minimumSize(), w->maximumSize()) << table;
+    }
 }
 
 } // namespace

@@ -266,7 +266,9 @@ QPoint ReportPreviewDialog::viewportPointOf(int pageIndex, const QPointF& mm) {
 }
 
 std::optional<FigureRequest> ReportPreviewDialog::figureAt(int pageIndex, const QPointF& mm) const {
-    if (!table_ || pageIndex < 0 || pageIndex >= int(report_.pages.size())) return std::nullopt;
+    // Rows a failed refresh left half cleared no longer match the pages shown.
+    if (!table_ || rowsIncomplete_ || pageIndex < 0 || pageIndex >= int(report_.pages.size()))
+        return std::nullopt;
     const report::Primitive* printed = report_.pages[size_t(pageIndex)].fieldAt(mm);
     if (!printed) return std::nullopt;
     for (const auto& [name, rows] : table_->rowSets())

@@ -206,6 +206,12 @@ TEST_F(ReportPreviewTest, FailedRefreshKeepsThePagesAndRefusesToSaveTheRows) {
     ReportPreviewDialog preview(module, ledger.dm());
     preview.show();
     const QStringList before = allTexts(preview.report());
+    // The printed revenue leads to its row while the rows are whole.
+    QPointF figure;
+    for (const report::Primitive& item : preview.report().pages[0].items)
+        if (item.source.field == QLatin1String("ACUMULADO") && showsAmount(item.text, "1.234,56"))
+            figure = item.box.center();
+    ASSERT_TRUE(preview.figureAt(0, figure));
     ledger.asOwner(QStringLiteral("DROP INDEX IDX_RECTAB_CODRENUMERO"));
     ledger.asOwner(QStringLiteral("ALTER TABLE RECTAB DROP CODRENUMERO"));
     EXPECT_FALSE(preview.refresh());
@@ -213,6 +219,7 @@ TEST_F(ReportPreviewTest, FailedRefreshKeepsThePagesAndRefusesToSaveTheRows) {
     EXPECT_EQ(prompts.shown[0].icon, Prompt::Icon::Error);
     EXPECT_EQ(allTexts(preview.report()), before);
     EXPECT_TRUE(preview.isVisible());
+    EXPECT_FALSE(preview.figureAt(0, figure)) << "the pages' rows are gone: no origins for them";
 
     QTemporaryDir dir;
     EXPECT_FALSE(preview.saveCsv(dir.filePath(QStringLiteral("q1.csv"))));

@@ -101,7 +101,10 @@ ComplianceDialog::ComplianceDialog(const AuditPeriod& period, const ComplianceRe
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
     header->setSectionResizeMode(Minimum, QHeaderView::Stretch);
     table_->resizeRowsToContents();
-    connect(header, &QHeaderView::sectionResized, table_, [this] { table_->resizeRowsToContents(); });
+    // Once the header has settled on the new widths, the wrapped captions take their lines.
+    connect(
+        header, &QHeaderView::sectionResized, table_, [this] { table_->resizeRowsToContents(); },
+        Qt::QueuedConnection);
     layout->addWidget(table_);
 
     conclusion_ = new QLabel(complianceConclusion(result), this);
@@ -118,10 +121,13 @@ ComplianceDialog::ComplianceDialog(const AuditPeriod& period, const ComplianceRe
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Fechar"));
     QPushButton* pdf = buttons->addButton(QStringLiteral("&Salvar PDF"), QDialogButtonBox::ActionRole);
     pdf->setObjectName(QStringLiteral("btnSalvarPdf"));
+    // Enter closes the window, as it always did; saving is asked for.
+    pdf->setAutoDefault(false);
+    buttons->button(QDialogButtonBox::Close)->setDefault(true);
     connect(pdf, &QPushButton::clicked, this, &ComplianceDialog::askAndSavePdf);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
-    new WindowGeometry(this, QStringLiteral("VerificacaoMinimos"), QSize(980, 360));
+    new WindowGeometry(this, QStringLiteral("VerificacaoMinimos"), QSize(1000, 340));
 }
 
 QString ComplianceDialog::readingNote() const {

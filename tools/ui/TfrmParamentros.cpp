@@ -62,8 +62,8 @@ TfrmParamentros::TfrmParamentros(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(Button1);
     buttons->setContentsMargins(8, 0, 8, 0);
     layout->addLayout(buttons);
-    // Of a fixed size, so that window managers that show a maximise button whatever the hints
-    // say (openbox) leave it out.
+    // Of a fixed size, so that window managers that draw a maximise button whatever the hints
+    // say (openbox) give it nothing to do.
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(Button1, &QPushButton::clicked, this, &TfrmParamentros::Button1Click);
 }

@@ -163,7 +163,7 @@ QByteArray csvCell(const Cell& cell, const CsvFormat& format) {
 SpreadsheetTable spreadsheetTable(TdmTable& table, const QString& municipality) {
     SpreadsheetTable sheet;
     sheet.table = table.table();
-    const TableTitles titles = tableTitles(sheet.table);
+    const TableTitles titles = tableTitles(table.id());
     for (const QString& line : {municipality.trimmed(), titles.title, titles.subtitle, titles.annex,
                                 table.periodo, unitText(table.grUnidIndex)})
         if (!line.isEmpty()) sheet.heading << line;

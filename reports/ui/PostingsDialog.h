@@ -26,8 +26,8 @@ class PostingsDialog : public QDialog {
     // For Tables 5 to 9, `seq` is the row's position in its part and `key` the part ("A", "B",
     // "C"; empty for Table 8). `quarter` 1-4 takes the exercise year's quarter, 0 the two dates.
     // Refusals, unknown figures and database errors are told through the prompt.
-    static void showFor(const QString& table, int seq, const QStringList& key, const QString& column,
-                        int quarter, const QDate& from, const QDate& to, int divisor, QWidget* parent);
+    static void showFor(TableId table, int seq, const QStringList& key, const QString& column, int quarter,
+                        const QDate& from, const QDate& to, int divisor, QWidget* parent);
 
   private:
     void build(const QString& heading, const QStringList& headers);

@@ -112,7 +112,8 @@ qint64 readThroughDriver(Tdm& module) {
     qint64 rows = 0;
     while (q.next()) {
         ++rows;
-        for (int c = 0; c < columns; ++c) (void)q.value(c);
+        for (int c = 0; c < columns; ++c)
+            (void)q.value(c);
     }
     return rows;
 }
@@ -154,7 +155,8 @@ qint64 readThroughClientApi(Tdm& module) {
     check("isc_dsql_execute");
     qint64 rows = 0;
     ISC_STATUS fetched = 0;
-    while ((fetched = isc_dsql_fetch(status, &stmt, 3, out)) == 0) ++rows;
+    while ((fetched = isc_dsql_fetch(status, &stmt, 3, out)) == 0)
+        ++rows;
     if (fetched != 100) check("isc_dsql_fetch"); // 100: no more rows
     isc_dsql_free_statement(status, &stmt, DSQL_drop);
     isc_commit_transaction(status, &tr);
@@ -173,8 +175,8 @@ int child(const QString& home, const QString& what, QueryMode mode) {
     qint64 statements = 0;
     if (what == QLatin1String("read-driver") || what == QLatin1String("read-api")) {
         timer.start();
-        const qint64 rows = what == QLatin1String("read-driver") ? readThroughDriver(module)
-                                                                 : readThroughClientApi(module);
+        const qint64 rows =
+            what == QLatin1String("read-driver") ? readThroughDriver(module) : readThroughClientApi(module);
         statements = 1;
         if (rows == 0) return 1;
     } else if (what == QLatin1String("group")) {
@@ -195,8 +197,9 @@ int child(const QString& home, const QString& what, QueryMode mode) {
         if (r.isEmpty()) return 1;
     } else {
         module.forecastSetting = forecastSetting(module.settings());
-        std::unique_ptr<TdmTable> tdm = createTableModule(what);
-        if (!tdm) return 2;
+        const std::optional<TableId> table = parseTable(what);
+        if (!table) return 2;
+        std::unique_ptr<TdmTable> tdm = createTableModule(*table);
         tdm->setExerciseYear(module.cliente().MEXER);
         tdm->grUnidIndex = 0;
         const auto [from, to] = quarterDates(kQuarter, kYear);
@@ -404,7 +407,8 @@ int main(int argc, char** argv) {
                         QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
                             QStringLiteral("/tesmira-bench"));
         for (const QString& size : sizes)
-            benchSize(cache, size.toLongLong(), seed, modes, tables, !args.contains(QLatin1String("--no-bounds")));
+            benchSize(cache, size.toLongLong(), seed, modes, tables,
+                      !args.contains(QLatin1String("--no-bounds")));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -68,8 +68,10 @@ int runExplain(const QStringList& args, const CliIo& io) {
     for (const char* required : {"--table", "--seq", "--key", "--column"})
         if (!o.value(required))
             throw UsageError{QStringLiteral("falta a opção %1").arg(QLatin1String(required))};
-    const QString table = *o.value("--table");
-    if (!tableNames().contains(table)) throw UsageError{QStringLiteral("quadro desconhecido: %1").arg(table)};
+    const QString name = *o.value("--table");
+    const std::optional<TableId> parsed = parseTable(name);
+    if (!parsed) throw UsageError{QStringLiteral("quadro desconhecido: %1").arg(name)};
+    const TableId table = *parsed;
     const int seq = int(integerOption(o, "--seq", 0, 0, 1'000'000));
     const QStringList key = o.value("--key")->split(QLatin1Char('/'));
     const QString column = o.value("--column")->toUpper();
@@ -80,7 +82,7 @@ int runExplain(const QStringList& args, const CliIo& io) {
     const std::optional<AuditPeriod> resolved = periodOrRefusal(p, io);
     if (!resolved) return kExitUsage;
     const AuditPeriod& period = *resolved;
-    if (!isTraceableTable(table)) {
+    if (!isDataTable(table)) {
         const QString part = key.join(QLatin1Char('/')).toUpper();
         const TableContext context = auditContext(module, period, p.unit);
         const std::optional<DerivedFigure> figure = derivedFigureAt(context, table, part, seq, column);
@@ -88,7 +90,7 @@ int runExplain(const QStringList& args, const CliIo& io) {
             io.err(line(
                 QStringLiteral("O valor do quadro %1, parte '%2', linha %3, coluna %4 não é um valor que o "
                                "programa saiba rastrear até as linhas dos quadros 1 a 4.")
-                    .arg(table, part, QString::number(seq), column)));
+                    .arg(name, part, QString::number(seq), column)));
             return kExitUsage;
         }
         io.out(derivedTraceText(traceDerived(context, *figure, column), period, p.unit).toUtf8());
@@ -98,7 +100,7 @@ int runExplain(const QStringList& args, const CliIo& io) {
         const FigureTrace trace = traceFigure(auditContext(module, period, p.unit), table, seq, key, column);
         if (!trace.rowExists) {
             io.err(line(QStringLiteral("O quadro %1 não tem a linha %2 com a chave %3 neste período.")
-                            .arg(table, QString::number(seq), key.join(QLatin1Char('/')))));
+                            .arg(name, QString::number(seq), key.join(QLatin1Char('/')))));
             return kExitUsage;
         }
         io.out(traceText(trace, period).toUtf8());

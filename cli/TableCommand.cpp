@@ -33,10 +33,12 @@ int runTable(const QStringList& args, const CliIo& io) {
                      QStringLiteral("--pdf"), QStringLiteral("--png")},
                     {});
     if (o.words().size() != 1) throw UsageError{QStringLiteral("table precisa do número do quadro")};
-    const QString table = o.words().front();
-    if (!tableNames().contains(table))
+    const QString name = o.words().front();
+    const std::optional<TableId> parsed = parseTable(name);
+    if (!parsed)
         throw UsageError{QStringLiteral("quadro desconhecido: %1 (disponíveis: %2)")
-                             .arg(table, tableNames().join(QLatin1Char(' ')))};
+                             .arg(name, tableNames().join(QLatin1Char(' ')))};
+    const TableId table = *parsed;
     const bool byQuarter = o.value("--quarter").has_value();
     if (byQuarter == (o.value("--from") || o.value("--to")))
         throw UsageError{QStringLiteral("informe --quarter ou --from e --to")};
@@ -53,11 +55,10 @@ int runTable(const QStringList& args, const CliIo& io) {
     const std::optional<QString> pdf = o.value("--pdf");
     const std::optional<QString> png = o.value("--png");
     const bool wantReport = pdf || png;
-    if (wantReport && table == QLatin1String("7"))
-        throw UsageError{QStringLiteral("o quadro 7 não tem relatório")};
+    if (wantReport && table == TableId::Q7) throw UsageError{QStringLiteral("o quadro 7 não tem relatório")};
     if (wantReport && !report::hasLayout(table))
         throw DbError(
-            QStringLiteral("O relatório do quadro %1 ainda não está disponível nesta versão.").arg(table));
+            QStringLiteral("O relatório do quadro %1 ainda não está disponível nesta versão.").arg(name));
     QDate from, to;
     if (!byQuarter) {
         from = dateOption(*o.value("--from"), "--from");
@@ -94,7 +95,7 @@ int runTable(const QStringList& args, const CliIo& io) {
         if (pdf) wait.note(QStringLiteral("Gravando o relatório em %1").arg(*pdf));
         const auto def = report::tableReport(*tdm, report::loadFrameData(module, *tdm));
         const report::LaidOutReport laid = report::layoutReport(*def);
-        if (pdf) report::writePdf(laid, *pdf, QStringLiteral("Quadro %1").arg(table));
+        if (pdf) report::writePdf(laid, *pdf, QStringLiteral("Quadro %1").arg(name));
         if (png) {
             QSaveFile file(*png);
             const QImage image = report::pageImage(laid, 0, kPngDpi);
@@ -111,7 +112,7 @@ int runTable(const QStringList& args, const CliIo& io) {
     } else {
         const QByteArray bytes = format == QLatin1String("csv")
                                      ? report::csvText(sheet, report::csvFormat(QLocale::system()))
-                                     : tableJson(table, fromText, toText, int(unit), sheet.rowSets);
+                                     : tableJson(name, fromText, toText, int(unit), sheet.rowSets);
         if (!output) {
             io.out(bytes);
             return kExitOk;

@@ -4,27 +4,30 @@
 
 namespace tesmira {
 
+// The input a refusal is about. Logic names the field; the window that shows it knows its control.
+enum class InputField { None, StartDate, EndDate, Function, SubfunctionFrom, SubfunctionTo };
+
 // Base of every table data module: how a refused print is reported back to the window that
-// owns the module, as a message and the name of the control to focus.
+// owns the module, as a message and the field to focus.
 class TdmBase {
   public:
     virtual ~TdmBase() = default;
 
     void LimparMsgs() {
         FMsgErro.clear();
-        FComponenteFocus.clear();
+        FComponenteFocus = InputField::None;
     }
     const QString& MsgErro() const { return FMsgErro; }
-    const QString& ComponenteFocus() const { return FComponenteFocus; }
-    // A refused operation: the message to show and the control to focus afterwards.
-    void refuse(const QString& message, const QString& control) {
+    InputField ComponenteFocus() const { return FComponenteFocus; }
+    // A refused operation: the message to show and the field to focus afterwards.
+    void refuse(const QString& message, InputField field = InputField::None) {
         FMsgErro = message;
-        FComponenteFocus = control;
+        FComponenteFocus = field;
     }
 
   protected:
     QString FMsgErro;
-    QString FComponenteFocus;
+    InputField FComponenteFocus = InputField::None;
 };
 
 } // namespace tesmira

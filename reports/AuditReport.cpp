@@ -168,8 +168,9 @@ QByteArray complianceJson(const ComplianceResult& result) {
 }
 
 QString traceText(const FigureTrace& t, const AuditPeriod& period, const QLocale& locale) {
-    QString out = QStringLiteral("Quadro %1, linha %2, chave %3, coluna %4\n")
-                      .arg(t.table, QString::number(t.seq), t.key.join(QLatin1Char('/')), t.column);
+    QString out =
+        QStringLiteral("Quadro %1, linha %2, chave %3, coluna %4\n")
+            .arg(tableName(t.table), QString::number(t.seq), t.key.join(QLatin1Char('/')), t.column);
     out += QStringLiteral("Período: %1 até %2 - Unidade: R$%3\n")
                .arg(dateText(period.from), dateText(period.to))
                .arg(t.divisor);
@@ -211,22 +212,23 @@ QString derivedTraceText(const DerivedTrace& t, const AuditPeriod& period, int d
                          const QLocale& locale) {
     const DerivedFigure& f = t.figure;
     const bool formula = !f.terms.empty();
-    QString out = QStringLiteral("Quadro %1%2, linha %3 da parte, coluna %4\n")
-                      .arg(f.table, f.part.isEmpty() ? QString() : QStringLiteral(" parte ") + f.part)
-                      .arg(f.row)
-                      .arg(t.column);
+    QString out =
+        QStringLiteral("Quadro %1%2, linha %3 da parte, coluna %4\n")
+            .arg(tableName(f.table), f.part.isEmpty() ? QString() : QStringLiteral(" parte ") + f.part)
+            .arg(f.row)
+            .arg(t.column);
     out += QStringLiteral("Período: %1 até %2 - Unidade: R$%3\n")
                .arg(dateText(period.from), dateText(period.to))
                .arg(divisor);
     out += QStringLiteral("Origem: %1\n").arg(f.rule);
     for (const SourceRowValue& r : t.rows)
-        if (r.table == QLatin1String("3")) {
+        if (r.table == TableId::Q3) {
             out += QStringLiteral(
                 "Quadro 3 como os demais quadros o leem, sem as exclusões do seu relatório.\n");
             break;
         }
     for (const SourceRowValue& r : t.rows)
-        if (r.seq == 0 && !isTraceableTable(r.table)) {
+        if (!r.table) {
             out += QStringLiteral("Lançamentos do diário em R$1 (chave: data/conta); a soma deles é dividida "
                                   "pela unidade.\n");
             break;
@@ -234,7 +236,7 @@ QString derivedTraceText(const DerivedTrace& t, const AuditPeriod& period, int d
     out += QStringLiteral("Quadro\tLinha\tChave\tColuna\tValor") +
            (formula ? QStringLiteral("\tTermo\n") : QStringLiteral("\n"));
     for (const SourceRowValue& r : t.rows) {
-        QStringList cells{r.table, QString::number(r.seq), r.key, r.column,
+        QStringList cells{sourceName(r.table), QString::number(r.seq), r.key, r.column,
                           amountText(r.sign * r.value, locale)};
         if (formula) cells << QString::number(r.term + 1);
         out += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');

@@ -1,17 +1,17 @@
 #include "reports/GuidePages.h"
 
-#include "reports/TableModules.h"
+#include "tables/TableId.h"
 
 namespace tesmira {
 
-QString guidePageForTable(const QString& table) {
-    return QStringLiteral("quadro-") + QString(table).replace(QLatin1Char('.'), QLatin1Char('-')) +
+QString guidePageForTable(TableId table) {
+    return QStringLiteral("quadro-") + tableName(table).replace(QLatin1Char('.'), QLatin1Char('-')) +
            QStringLiteral(".html");
 }
 
 QStringList guidePagesOpened() {
     QStringList pages{QString::fromLatin1(kGuideIndexPage)};
-    for (const QString& table : tableNames())
+    for (const TableId table : allTables())
         pages << guidePageForTable(table);
     return pages;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/TableId.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@ namespace tesmira {
 inline constexpr const char* kGuideIndexPage = "index.html";
 
 // The guide's page about a table ("5.1" → "quadro-5-1.html").
-QString guidePageForTable(const QString& table);
+QString guidePageForTable(TableId table);
 
 // Every page the program may open: the index and the page of each printable table.
 QStringList guidePagesOpened();

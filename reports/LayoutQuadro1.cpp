@@ -27,7 +27,7 @@ constexpr double kAmountWidth = 31.0;
 
 ReportDef layoutQuadro1(const RowSet& q1, const FrameData& frame) {
     FrameLayout frameLayout;
-    const TableTitles titles = tableTitles(QStringLiteral("1"));
+    const TableTitles titles = tableTitles(TableId::Q1);
     frameLayout.annex = titles.annex;
     frameLayout.annexTop = 9.8;
     frameLayout.tableLeft = 18.8;

@@ -28,7 +28,7 @@ void addSums(Band& band, double top) {
 
 ReportDef layoutQuadro2(const RowSet& q2, const FrameData& frame) {
     FrameLayout frameLayout;
-    const TableTitles titles = tableTitles(QStringLiteral("2"));
+    const TableTitles titles = tableTitles(TableId::Q2);
     frameLayout.annex = titles.annex;
     frameLayout.tableLeft = 18.8;
     frameLayout.tableWidth = 251.4;

@@ -30,7 +30,7 @@ void addSums(Band& band, double top) {
 
 ReportDef layoutQuadro3(const RowSet& q3, const FrameData& frame) {
     FrameLayout frameLayout;
-    const TableTitles titles = tableTitles(QStringLiteral("3"));
+    const TableTitles titles = tableTitles(TableId::Q3);
     frameLayout.annex = titles.annex;
     frameLayout.tableLeft = 5.3;
     frameLayout.tableWidth = 273.3;

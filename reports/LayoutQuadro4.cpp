@@ -32,7 +32,7 @@ void addSums(Band& band, double top) {
 
 ReportDef layoutQuadro4(const RowSet& q4, const FrameData& frame) {
     FrameLayout frameLayout;
-    const TableTitles titles = tableTitles(QStringLiteral("4"));
+    const TableTitles titles = tableTitles(TableId::Q4);
     frameLayout.annex = titles.annex;
     frameLayout.tableLeft = 8.2;
     frameLayout.tableWidth = 264.1;

@@ -75,7 +75,7 @@ SubReport expense::labelledFigures(const RowSet& b, const QString& name) {
 
 ReportDef layoutQuadro5(const RowSet& a, const RowSet& b, const RowSet& c, const FrameData& frame) {
     FrameLayout frameLayout;
-    const TableTitles titles = tableTitles(QStringLiteral("5"));
+    const TableTitles titles = tableTitles(TableId::Q5);
     frameLayout.annex = titles.annex;
     frameLayout.tableLeft = 5.3;
     frameLayout.tableWidth = 273.3;

@@ -22,7 +22,7 @@ void addValueLines(SubReport& sub) {
 
 ReportDef layoutQuadro51(const RowSet& a, const RowSet& b, const RowSet& c, const FrameData& frame) {
     FrameLayout frameLayout;
-    const TableTitles titles = tableTitles(QStringLiteral("5.1"));
+    const TableTitles titles = tableTitles(TableId::Q51);
     frameLayout.annex = titles.annex;
     frameLayout.tableLeft = 5.3;
     frameLayout.tableWidth = 273.3;

@@ -60,7 +60,7 @@ SubReport partA(const RowSet& a) {
 
 ReportDef layoutQuadro6(const RowSet& a, const RowSet& b, const RowSet& c, const FrameData& frame) {
     FrameLayout frameLayout;
-    const TableTitles titles = tableTitles(QStringLiteral("6"));
+    const TableTitles titles = tableTitles(TableId::Q6);
     frameLayout.annex = titles.annex;
     frameLayout.tableLeft = 5.3;
     frameLayout.tableWidth = 273.3;

@@ -9,7 +9,7 @@ constexpr double kTitleRight = 167.8;
 
 ReportDef layoutQuadro8(const RowSet& q8, const FrameData& frame) {
     FrameLayout frameLayout;
-    const TableTitles titles = tableTitles(QStringLiteral("8"));
+    const TableTitles titles = tableTitles(TableId::Q8);
     frameLayout.annex = titles.annex;
     frameLayout.annexTop = 9.8;
     frameLayout.tableLeft = 18.8;

@@ -64,7 +64,7 @@ const double kHeadingRight[] = {150.0, 170.6, 201.6, 222.2, 253.5, 274.4};
 
 ReportDef layoutQuadro9(const RowSet& a1, const RowSet& a2, const RowSet& b, const FrameData& frame) {
     FrameLayout frameLayout;
-    const TableTitles titles = tableTitles(QStringLiteral("9"));
+    const TableTitles titles = tableTitles(TableId::Q9);
     frameLayout.annex = titles.annex;
     frameLayout.annexTop = 9.8;
     frameLayout.tableLeft = 18.8;

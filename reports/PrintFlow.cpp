@@ -30,7 +30,7 @@ bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs) {
     const auto month = [](const QDate& d) { return d.year() * 12 + d.month(); };
     const bool refused = !lastDate.isValid() || month(dataFim) > month(lastDate);
     if (!refused) return true;
-    msgs.refuse(QString::fromUtf8(kPeriodRefused), QStringLiteral("evDataFim"));
+    msgs.refuse(QString::fromUtf8(kPeriodRefused), InputField::EndDate);
     return false;
 }
 
@@ -41,22 +41,17 @@ std::optional<int> exerciseYearOf(const QString& mexer) {
     return year;
 }
 
-bool readsExerciseYear(const QString& table) {
-    return table == QLatin1String("5.1") || table == QLatin1String("9");
-}
-
-bool checkPrintPeriod(const QString& table, const QString& exerciseYear, const QDate& dataIni,
-                      const QDate& dataFim, TdmBase& msgs) {
+bool checkPrintPeriod(TableId table, const QString& exerciseYear, const QDate& dataIni, const QDate& dataFim,
+                      TdmBase& msgs) {
     if (dataIni > dataFim) {
-        msgs.refuse(QString::fromUtf8(kPeriodReversed), QStringLiteral("evDataIni"));
+        msgs.refuse(QString::fromUtf8(kPeriodReversed), InputField::StartDate);
         return false;
     }
     if (!readsExerciseYear(table)) return true;
     if (exerciseYearOf(exerciseYear)) return true;
     msgs.refuse(QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1'): o "
                                "quadro %2 precisa dele para o saldo de exercícios anteriores.")
-                    .arg(exerciseYear, table),
-                QString());
+                    .arg(exerciseYear, tableName(table)));
     return false;
 }
 

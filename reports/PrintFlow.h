@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/TdmBase.h"
+#include "tables/TableId.h"
 
 #include <QDate>
 #include <QString>
@@ -17,19 +18,16 @@ inline constexpr const char* kPeriodReversed = "A data inicial é posterior à d
 
 // The last-journal-date check: refuses an end date in a later month than the journal's last
 // posting (month and year; the day does not count), and any date when the journal is empty.
-// On refusal sets the message and the end-date control on `msgs` and returns false.
+// On refusal sets the message and the end-date field on `msgs` and returns false.
 bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs);
 
 // The client record's exercise year (CADCLI.MEXER) as a year; nothing when it is not one.
 std::optional<int> exerciseYearOf(const QString& mexer);
-// Whether the table's figures read the exercise year itself (the FUNDEF balance of earlier
-// years), not only the period's dates.
-bool readsExerciseYear(const QString& table);
 // What the window and the tool check before a print: a start after the end (the start-date
-// control), and for the tables that read it an exercise year (CADCLI.MEXER) that is not a year,
-// which would give them a zero balance. On refusal sets the message and control on `msgs`.
-bool checkPrintPeriod(const QString& table, const QString& exerciseYear, const QDate& dataIni,
-                      const QDate& dataFim, TdmBase& msgs);
+// field), and for the tables that read it an exercise year (CADCLI.MEXER) that is not a year,
+// which would give them a zero balance. On refusal sets the message and field on `msgs`.
+bool checkPrintPeriod(TableId table, const QString& exerciseYear, const QDate& dataIni, const QDate& dataFim,
+                      TdmBase& msgs);
 
 // Refreshes the digits-only revenue code the engines join on. Table 1's print runs it.
 void normaliseRevenueCodes();

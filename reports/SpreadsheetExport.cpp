@@ -180,7 +180,7 @@ SpreadsheetTable spreadsheetTable(TdmTable& table, const QString& municipality, 
     SpreadsheetTable sheet;
     sheet.table = table.table();
     sheet.headings = headings;
-    const TableTitles titles = tableTitles(sheet.table);
+    const TableTitles titles = tableTitles(table.id());
     for (const QString& line : {municipality.trimmed(), titles.title, titles.subtitle, titles.annex,
                                 table.periodo, unitText(table.grUnidIndex)})
         if (!line.isEmpty()) sheet.heading << line;

@@ -11,39 +11,32 @@
 #include "reports/TdmQuadro8.h"
 #include "reports/TdmQuadro9.h"
 
-#include <functional>
-#include <map>
-
 namespace tesmira {
 
-namespace {
-const std::map<QString, std::function<std::unique_ptr<TdmTable>()>>& factories() {
-    static const std::map<QString, std::function<std::unique_ptr<TdmTable>()>> f = {
-        {QStringLiteral("1"), [] { return std::make_unique<TdmQuadro1>(); }},
-        {QStringLiteral("2"), [] { return std::make_unique<TdmQuadro2>(); }},
-        {QStringLiteral("3"), [] { return std::make_unique<TdmQuadro3>(); }},
-        {QStringLiteral("4"), [] { return std::make_unique<TdmQuadro4>(); }},
-        {QStringLiteral("5"), [] { return std::make_unique<TdmQuadro5>(); }},
-        {QStringLiteral("5.1"), [] { return std::make_unique<TdmQuadro51>(); }},
-        {QStringLiteral("6"), [] { return std::make_unique<TdmQuadro6>(); }},
-        {QStringLiteral("7"), [] { return std::make_unique<TdmQuadro7>(); }},
-        {QStringLiteral("8"), [] { return std::make_unique<TdmQuadro8>(); }},
-        {QStringLiteral("9"), [] { return std::make_unique<TdmQuadro9>(); }},
-    };
-    return f;
-}
-} // namespace
-
-QStringList tableNames() {
-    QStringList names;
-    for (const auto& [name, make] : factories())
-        names << name;
-    return names;
-}
-
-std::unique_ptr<TdmTable> createTableModule(const QString& table) {
-    const auto it = factories().find(table);
-    return it == factories().end() ? nullptr : it->second();
+std::unique_ptr<TdmTable> createTableModule(TableId table) {
+    switch (table) {
+    case TableId::Q1:
+        return std::make_unique<TdmQuadro1>();
+    case TableId::Q2:
+        return std::make_unique<TdmQuadro2>();
+    case TableId::Q3:
+        return std::make_unique<TdmQuadro3>();
+    case TableId::Q4:
+        return std::make_unique<TdmQuadro4>();
+    case TableId::Q5:
+        return std::make_unique<TdmQuadro5>();
+    case TableId::Q51:
+        return std::make_unique<TdmQuadro51>();
+    case TableId::Q6:
+        return std::make_unique<TdmQuadro6>();
+    case TableId::Q7:
+        return std::make_unique<TdmQuadro7>();
+    case TableId::Q8:
+        return std::make_unique<TdmQuadro8>();
+    case TableId::Q9:
+        return std::make_unique<TdmQuadro9>();
+    }
+    return nullptr;
 }
 
 } // namespace tesmira

@@ -10,24 +10,19 @@ namespace {
 using Layout1 = ReportDef (*)(const RowSet&, const FrameData&);
 using Layout3 = ReportDef (*)(const RowSet&, const RowSet&, const RowSet&, const FrameData&);
 
-const std::pair<const char*, Layout1> kSingle[] = {{"1", layoutQuadro1},
-                                                   {"2", layoutQuadro2},
-                                                   {"3", layoutQuadro3},
-                                                   {"4", layoutQuadro4},
-                                                   {"8", layoutQuadro8}};
-// Row sets named as the table's module names them, in the layout's argument order.
-struct Triple {
-    const char* table;
-    Layout3 layout;
-    const char* sets[3];
-};
-const Triple kTriple[] = {{"5", layoutQuadro5, {"Q5A", "Q5B", "Q5C"}},
-                          {"5.1", layoutQuadro51, {"Q51A", "Q51B", "Q51C"}},
-                          {"6", layoutQuadro6, {"Q6A", "Q6B", "Q6C"}}};
+const std::pair<TableId, Layout1> kSingle[] = {{TableId::Q1, layoutQuadro1},
+                                               {TableId::Q2, layoutQuadro2},
+                                               {TableId::Q3, layoutQuadro3},
+                                               {TableId::Q4, layoutQuadro4},
+                                               {TableId::Q8, layoutQuadro8}};
+// Parts A, B and C, in the layout's argument order.
+const std::pair<TableId, Layout3> kTriple[] = {
+    {TableId::Q5, layoutQuadro5}, {TableId::Q51, layoutQuadro51}, {TableId::Q6, layoutQuadro6}};
 
-const RowSet* named(const std::vector<std::pair<QString, RowSet*>>& sets, const char* name) {
+// The row set of a part, named as the table's module names it ("Q51" + "A").
+const RowSet* part(const std::vector<std::pair<QString, RowSet*>>& sets, TableId table, char name) {
     for (const auto& [key, set] : sets)
-        if (key == QLatin1String(name)) return set;
+        if (key == rowSetPrefix(table) + QLatin1Char(name)) return set;
     return nullptr;
 }
 
@@ -63,25 +58,26 @@ void addColumns(Band& band, double top, const expense::Columns& columns, bool su
 
 } // namespace
 
-bool hasLayout(const QString& table) {
+bool hasLayout(TableId table) {
     for (const auto& entry : kSingle)
-        if (table == QLatin1String(entry.first)) return true;
-    for (const Triple& entry : kTriple)
-        if (table == QLatin1String(entry.table)) return true;
-    return table == QLatin1String("9");
+        if (table == entry.first) return true;
+    for (const auto& entry : kTriple)
+        if (table == entry.first) return true;
+    return table == TableId::Q9;
 }
 
 std::optional<ReportDef> tableReport(TdmTable& table, const FrameData& frame) {
     const auto sets = table.rowSets();
-    for (const auto& [name, layout] : kSingle)
-        if (table.table() == QLatin1String(name)) return layout(*sets.front().second, frame);
-    for (const Triple& entry : kTriple)
-        if (table.table() == QLatin1String(entry.table)) {
-            const RowSet* a = named(sets, entry.sets[0]);
-            const RowSet* b = named(sets, entry.sets[1]);
-            const RowSet* c = named(sets, entry.sets[2]);
+    const TableId id = table.id();
+    for (const auto& [single, layout] : kSingle)
+        if (id == single) return layout(*sets.front().second, frame);
+    for (const auto& [triple, layout] : kTriple)
+        if (id == triple) {
+            const RowSet* a = part(sets, id, 'A');
+            const RowSet* b = part(sets, id, 'B');
+            const RowSet* c = part(sets, id, 'C');
             if (!a || !b || !c) return std::nullopt;
-            return entry.layout(*a, *b, *c, frame);
+            return layout(*a, *b, *c, frame);
         }
     if (auto* q9 = dynamic_cast<TdmQuadro9*>(&table))
         return layoutQuadro9(q9->cdsQ9A1, q9->cdsQ9A2, q9->cdsQ9B, frame);

@@ -2,6 +2,7 @@
 
 #include "reports/ReportFrame.h"
 #include "reports/ReportModel.h"
+#include "tables/TableId.h"
 
 #include <optional>
 
@@ -31,11 +32,11 @@ struct TableTitles {
     QString title;
     QString subtitle;
 };
-// Titles of the table "1" … "9"; Table 7, which has no report, has only a plain title.
-TableTitles tableTitles(const QString& table);
+// The table's titles; Table 7, which has no report, has only a plain title.
+TableTitles tableTitles(TableId table);
 
-// Whether the table ("1", "5.1", …) has a report layout.
-bool hasLayout(const QString& table);
+// Whether the table has a report layout.
+bool hasLayout(TableId table);
 // The report of a computed table, or nothing for a table that has no layout yet.
 std::optional<ReportDef> tableReport(TdmTable& table, const FrameData& frame);
 

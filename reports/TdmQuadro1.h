@@ -8,7 +8,7 @@ class TdmQuadro1 : public TdmTable {
   public:
     RowSet cdsQ1;
 
-    QString table() const override { return QStringLiteral("1"); }
+    TableId id() const override { return TableId::Q1; }
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q1"), &cdsQ1}}; }
 
   protected:

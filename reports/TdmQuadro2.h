@@ -8,7 +8,7 @@ class TdmQuadro2 : public TdmTable {
   public:
     RowSet cdsQ2;
 
-    QString table() const override { return QStringLiteral("2"); }
+    TableId id() const override { return TableId::Q2; }
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q2"), &cdsQ2}}; }
 
   protected:

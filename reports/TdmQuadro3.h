@@ -8,7 +8,7 @@ class TdmQuadro3 : public TdmTable {
   public:
     RowSet cdsQ3;
 
-    QString table() const override { return QStringLiteral("3"); }
+    TableId id() const override { return TableId::Q3; }
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q3"), &cdsQ3}}; }
 
   protected:

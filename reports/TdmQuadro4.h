@@ -8,7 +8,7 @@ class TdmQuadro4 : public TdmTable {
   public:
     RowSet cdsQ4;
 
-    QString table() const override { return QStringLiteral("4"); }
+    TableId id() const override { return TableId::Q4; }
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q4"), &cdsQ4}}; }
 
   protected:

@@ -13,7 +13,7 @@ class TdmQuadro5 : public TdmTable {
     RowSet cdsQ5B;
     RowSet cdsQ5C;
 
-    QString table() const override { return QStringLiteral("5"); }
+    TableId id() const override { return TableId::Q5; }
     std::vector<std::pair<QString, RowSet*>> rowSets() override {
         return {{QStringLiteral("Q5A"), &cdsQ5A},
                 {QStringLiteral("Q5B"), &cdsQ5B},

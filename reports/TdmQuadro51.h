@@ -13,7 +13,7 @@ class TdmQuadro51 : public TdmTable {
     RowSet cdsQ51B;
     RowSet cdsQ51C;
 
-    QString table() const override { return QStringLiteral("5.1"); }
+    TableId id() const override { return TableId::Q51; }
     std::vector<std::pair<QString, RowSet*>> rowSets() override {
         return {{QStringLiteral("Q51A"), &cdsQ51A},
                 {QStringLiteral("Q51B"), &cdsQ51B},

@@ -13,7 +13,7 @@ class TdmQuadro6 : public TdmTable {
     RowSet cdsQ6B;
     RowSet cdsQ6C;
 
-    QString table() const override { return QStringLiteral("6"); }
+    TableId id() const override { return TableId::Q6; }
     std::vector<std::pair<QString, RowSet*>> rowSets() override {
         return {{QStringLiteral("Q6A"), &cdsQ6A},
                 {QStringLiteral("Q6B"), &cdsQ6B},

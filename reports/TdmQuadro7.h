@@ -10,7 +10,7 @@ class TdmQuadro7 : public TdmTable {
   public:
     RowSet cdsQ7;
 
-    QString table() const override { return QStringLiteral("7"); }
+    TableId id() const override { return TableId::Q7; }
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q7"), &cdsQ7}}; }
 
   protected:

@@ -8,7 +8,7 @@ class TdmQuadro8 : public TdmTable {
   public:
     RowSet cdsQ8;
 
-    QString table() const override { return QStringLiteral("8"); }
+    TableId id() const override { return TableId::Q8; }
     std::vector<std::pair<QString, RowSet*>> rowSets() override { return {{QStringLiteral("Q8"), &cdsQ8}}; }
 
   protected:

@@ -13,7 +13,7 @@ class TdmQuadro9 : public TdmTable {
     RowSet cdsQ9A2;
     RowSet cdsQ9B;
 
-    QString table() const override { return QStringLiteral("9"); }
+    TableId id() const override { return TableId::Q9; }
     std::vector<std::pair<QString, RowSet*>> rowSets() override {
         return {{QStringLiteral("Q9A"), &cdsQ9A}, {QStringLiteral("Q9B"), &cdsQ9B}};
     }

@@ -28,7 +28,7 @@ bool TdmTable::imprime(const QString& dataIniText, const QString& dataFimText, c
 
 bool TdmTable::recompute() {
     if (!last_) {
-        refuse(QStringLiteral("O quadro %1 ainda não foi calculado.").arg(table()), QString());
+        refuse(QStringLiteral("O quadro %1 ainda não foi calculado.").arg(table()));
         return false;
     }
     // A copy: compute() replaces the remembered print.

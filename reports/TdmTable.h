@@ -3,6 +3,7 @@
 #include "data/TdmBase.h"
 #include "tables/RowSet.h"
 #include "tables/TableContext.h"
+#include "tables/TableId.h"
 
 #include <QDate>
 #include <QString>
@@ -24,8 +25,9 @@ class TdmTable : public TdmBase {
     TdmTable();
     ~TdmTable() override;
 
-    // The table's name as the tool takes it ("1", "5.1", …) and its window caption.
-    virtual QString table() const = 0;
+    virtual TableId id() const = 0;
+    // The table's court number ("1", "5.1", …), as the tool, the captions and the files show it.
+    QString table() const { return tableName(id()); }
     // The row sets the report prints, named as the tool's output names them.
     virtual std::vector<std::pair<QString, RowSet*>> rowSets() = 0;
 

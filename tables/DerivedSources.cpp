@@ -35,10 +35,10 @@ const char* const kFundebTransfers = "QUADRO = 2 AND SEQ = 0003";
 const char* const kFundebYields = "QUADRO = 2 AND SEQ = 0004";
 
 SourceRows q1(const char* filter, const char* column, int sign = 1) {
-    return {QStringLiteral("1"), QLatin1String(filter), QLatin1String(column), sign};
+    return {TableId::Q1, QLatin1String(filter), QLatin1String(column), sign};
 }
 SourceRows q2(const char* filter, const char* column, int sign = 1) {
-    return {QStringLiteral("2"), QLatin1String(filter), QLatin1String(column), sign};
+    return {TableId::Q2, QLatin1String(filter), QLatin1String(column), sign};
 }
 
 QStringList list(std::initializer_list<const char*> names) {
@@ -49,20 +49,19 @@ QStringList list(std::initializer_list<const char*> names) {
 }
 
 // A figure whose every column sums the same rows, each from its own source column.
-DerivedFigure same(const char* table, const char* part, int row, std::initializer_list<const char*> columns,
-                   std::initializer_list<const char*> sourceColumns, const char* sourceTable,
-                   const char* filter, bool magnitude, const char* rule) {
-    DerivedFigure f{
-        QLatin1String(table),   QLatin1String(part), row, list(columns), list(sourceColumns), {}, magnitude,
-        QString::fromUtf8(rule)};
-    f.sources.push_back({QLatin1String(sourceTable), QLatin1String(filter), QString(), 1});
+DerivedFigure same(TableId table, const char* part, int row, std::initializer_list<const char*> columns,
+                   std::initializer_list<const char*> sourceColumns, TableId sourceTable, const char* filter,
+                   bool magnitude, const char* rule) {
+    DerivedFigure f{table,     QLatin1String(part),    row, list(columns), list(sourceColumns), {},
+                    magnitude, QString::fromUtf8(rule)};
+    f.sources.push_back({sourceTable, QLatin1String(filter), QString(), 1});
     return f;
 }
 
 const auto kExecution = {"EMPENHADO", "LIQUIDADO", "PAGO"};
 
 SourceRows q3(const QString& filter, int sign = 1) {
-    return {QStringLiteral("3"), filter, QString(), sign, {}};
+    return {TableId::Q3, filter, QString(), sign, {}};
 }
 
 // The Table 3 rows of every expense line carrying `ordem`, with `sign`.
@@ -89,17 +88,17 @@ QString netRule(const NetExpense& n, const QString& where) {
     return rule + QStringLiteral(" (linhas do quadro 3 com os filtros %1)").arg(where);
 }
 
-void expenseLines(std::vector<DerivedFigure>& all, const char* table, const char* part,
+void expenseLines(std::vector<DerivedFigure>& all, TableId table, const char* part,
                   const std::vector<ExpenseFilter>& filters, const std::vector<NetExpense>& nets,
                   int repeats) {
     const QString where =
-        QStringLiteral("da parte %1 do quadro %2").arg(QLatin1String(part), QLatin1String(table));
+        QStringLiteral("da parte %1 do quadro %2").arg(QLatin1String(part), tableName(table));
     int position = 0;
     for (const ExpenseFilter& f : filters) {
         ++position;
         const QString line = QStringLiteral("Quadro 3, linhas %1, ORDEM %2").arg(where).arg(f.ordem);
         if (!f.appropriation.isEmpty())
-            all.push_back({QLatin1String(table),
+            all.push_back({table,
                            QLatin1String(part),
                            position,
                            list({"DOTACAO"}),
@@ -107,7 +106,7 @@ void expenseLines(std::vector<DerivedFigure>& all, const char* table, const char
                            {q3(f.appropriation)},
                            false,
                            line + QStringLiteral(" (dotação)")});
-        all.push_back({QLatin1String(table),
+        all.push_back({table,
                        QLatin1String(part),
                        position,
                        list(kExecution),
@@ -118,13 +117,13 @@ void expenseLines(std::vector<DerivedFigure>& all, const char* table, const char
     }
     for (int repeat = 0; repeat < repeats; ++repeat)
         for (const NetExpense& n : nets)
-            all.push_back({QLatin1String(table), QLatin1String(part), ++position, list(kExecution),
-                           list(kExecution), netSources(filters, n), false, netRule(n, where)});
+            all.push_back({table, QLatin1String(part), ++position, list(kExecution), list(kExecution),
+                           netSources(filters, n), false, netRule(n, where)});
 }
 
 // Table 2 rows of a Table 6 income deduction, realised whatever the column.
 SourceRows income(const ExpenseFilter& f, int sign = 1) {
-    return {QStringLiteral("2"), f.execution, QStringLiteral("ACUMULADO"), sign, {}};
+    return {TableId::Q2, f.execution, QStringLiteral("ACUMULADO"), sign, {}};
 }
 
 const ExpenseFilter& byOrdem(const std::vector<ExpenseFilter>& filters, int ordem) {
@@ -138,9 +137,9 @@ const ExpenseFilter& byOrdem(const std::vector<ExpenseFilter>& filters, int orde
 // the FUNDEB total expense (Table 5 part C ORDEM 1) in the traced column.
 std::vector<DerivedTerm> fundebTerms() {
     return {{QStringLiteral("retenções ao FUNDEB (quadro 1, linha 61)"),
-             {{QStringLiteral("1"), QLatin1String(kRetentions), QStringLiteral("ACUMULADO"), 1, {}}}},
+             {{TableId::Q1, QLatin1String(kRetentions), QStringLiteral("ACUMULADO"), 1, {}}}},
             {QStringLiteral("transferências do FUNDEB recebidas (quadro 2, grupo 2, linha 3)"),
-             {{QStringLiteral("2"), QLatin1String(kFundebTransfers), QStringLiteral("ACUMULADO"), 1, {}}}},
+             {{TableId::Q2, QLatin1String(kFundebTransfers), QStringLiteral("ACUMULADO"), 1, {}}}},
             {QStringLiteral("despesa total do FUNDEB (quadro 5, parte C, ORDEM 1)"),
              linesOf(TEnsinoQ5::ExpenseFilters(), 1, 1)}};
 }
@@ -176,7 +175,7 @@ void tableSixExpenses(std::vector<DerivedFigure>& all) {
         const ExpenseFilter& f = expenses[i];
         const QString line = QStringLiteral("Quadro 3, linhas da parte C do quadro 6, ORDEM %1").arg(f.ordem);
         const int row = int(i) + 1;
-        all.push_back({QStringLiteral("6"),
+        all.push_back({TableId::Q6,
                        QStringLiteral("C"),
                        row,
                        list({"DOTACAO"}),
@@ -184,7 +183,7 @@ void tableSixExpenses(std::vector<DerivedFigure>& all) {
                        {q3(f.appropriation)},
                        false,
                        line + QStringLiteral(" (dotação)")});
-        all.push_back({QStringLiteral("6"),
+        all.push_back({TableId::Q6,
                        QStringLiteral("C"),
                        row,
                        list(kExecution),
@@ -193,12 +192,12 @@ void tableSixExpenses(std::vector<DerivedFigure>& all) {
                        false,
                        line});
     }
-    all.push_back(same("6", "C", 3, {"DOTACAO", "EMPENHADO", "LIQUIDADO", "PAGO"},
-                       {"PREV_ATUAL", "ACUMULADO", "ACUMULADO", "ACUMULADO"}, "1", kRetentions, true,
+    all.push_back(same(TableId::Q6, "C", 3, {"DOTACAO", "EMPENHADO", "LIQUIDADO", "PAGO"},
+                       {"PREV_ATUAL", "ACUMULADO", "ACUMULADO", "ACUMULADO"}, TableId::Q1, kRetentions, true,
                        "Quadro 1, linha 61 (= 63 + 71), sem sinal"));
     // Rows 4 and 5: the financial income of own resources by the engine's Table 2 filters.
     for (size_t i = 0; i < incomes.size(); ++i)
-        all.push_back({QStringLiteral("6"),
+        all.push_back({TableId::Q6,
                        QStringLiteral("C"),
                        int(i) + 4,
                        list(kExecution),
@@ -208,7 +207,7 @@ void tableSixExpenses(std::vector<DerivedFigure>& all) {
                        QStringLiteral("Quadro 2, linhas da dedução ORDEM %1 do quadro 6 (arrecadado)")
                            .arg(incomes[i].ordem)});
     {
-        DerivedFigure f{QStringLiteral("6"),
+        DerivedFigure f{TableId::Q6,
                         QStringLiteral("C"),
                         6,
                         list(kExecution),
@@ -222,7 +221,7 @@ void tableSixExpenses(std::vector<DerivedFigure>& all) {
     }
     // Rows 7 and 8: each level's expenses less its income, in the engine's order (infantile, fundamental).
     for (size_t i = 0; i < expenses.size(); ++i)
-        all.push_back({QStringLiteral("6"),
+        all.push_back({TableId::Q6,
                        QStringLiteral("C"),
                        int(i) + 7,
                        list(kExecution),
@@ -233,7 +232,7 @@ void tableSixExpenses(std::vector<DerivedFigure>& all) {
                            .arg(expenses[i].ordem)
                            .arg(incomes[i].ordem)});
     {
-        DerivedFigure f{QStringLiteral("6"),
+        DerivedFigure f{TableId::Q6,
                         QStringLiteral("C"),
                         9,
                         list(kExecution),
@@ -307,7 +306,7 @@ DerivedTerm fundebReceipts(const char* column = "ACUMULADO") {
 void tableFivePercentages(std::vector<DerivedFigure>& all) {
     std::vector<DerivedFigure> added;
     for (const DerivedFigure& f : all)
-        if (f.table == QLatin1String("5") && f.part == QLatin1String("C"))
+        if (f.table == TableId::Q5 && f.part == QLatin1String("C"))
             for (const QString& column : f.columns)
                 added.push_back(percentage(
                     f, column,
@@ -319,7 +318,7 @@ void tableFivePercentages(std::vector<DerivedFigure>& all) {
 void tableSixPercentages(std::vector<DerivedFigure>& all) {
     std::vector<DerivedFigure> added;
     for (const DerivedFigure& f : all)
-        if (f.table == QLatin1String("6") && f.part == QLatin1String("C"))
+        if (f.table == TableId::Q6 && f.part == QLatin1String("C"))
             for (const QString& column : f.columns)
                 added.push_back(percentage(
                     f, column, taxRevenues(column == QLatin1String("DOTACAO") ? "PREV_ATUAL" : "ACUMULADO")));
@@ -329,12 +328,12 @@ void tableSixPercentages(std::vector<DerivedFigure>& all) {
 // Table 5.1's money to apply: the balance left from earlier years, straight from the journal by
 // the engine's own filter, and the yields of Table 2.
 SourceRows earlierBalance() {
-    SourceRows s{QStringLiteral("diário"), QString(), QString()};
+    SourceRows s{std::nullopt, QString(), QString()};
     s.journal = [](const PeriodBounds& b) { return TEnsinoQ51::EarlierBalanceFilter(b); };
     return s;
 }
 SourceRows fundefYields() {
-    return {QStringLiteral("2"), TEnsinoQ51::YieldsFilter(), QStringLiteral("ACUMULADO")};
+    return {TableId::Q2, TEnsinoQ51::YieldsFilter(), QStringLiteral("ACUMULADO")};
 }
 DerivedTerm fundefToApply() {
     return {QStringLiteral("receitas do FUNDEF a aplicar (saldo de exercícios anteriores + aplicações "
@@ -344,7 +343,7 @@ DerivedTerm fundefToApply() {
 // Table 8's transfers: what entered the education bank accounts, straight from the journal by the
 // engine's own filter.
 SourceRows transfers() {
-    SourceRows s{QStringLiteral("diário"), QString(), QString()};
+    SourceRows s{std::nullopt, QString(), QString()};
     s.journal = [](const PeriodBounds& b) { return TEnsinoQ8::TransfersFilter(b); };
     return s;
 }
@@ -357,7 +356,7 @@ const char* const kEarlierBalance =
     "250 a 253), débito - crédito";
 
 void tableFivePointOne(std::vector<DerivedFigure>& all) {
-    all.push_back({QStringLiteral("5.1"),
+    all.push_back({TableId::Q51,
                    QStringLiteral("A"),
                    1,
                    list({"VALOR"}),
@@ -365,7 +364,7 @@ void tableFivePointOne(std::vector<DerivedFigure>& all) {
                    {earlierBalance()},
                    false,
                    QString::fromUtf8(kEarlierBalance)});
-    all.push_back({QStringLiteral("5.1"),
+    all.push_back({TableId::Q51,
                    QStringLiteral("A"),
                    2,
                    list({"VALOR"}),
@@ -373,7 +372,7 @@ void tableFivePointOne(std::vector<DerivedFigure>& all) {
                    {fundefYields()},
                    false,
                    QStringLiteral("Quadro 2, grupo 1, linha 2, aplicação 253")});
-    all.push_back({QStringLiteral("5.1"),
+    all.push_back({TableId::Q51,
                    QStringLiteral("A"),
                    3,
                    list({"VALOR"}),
@@ -382,18 +381,18 @@ void tableFivePointOne(std::vector<DerivedFigure>& all) {
                    false,
                    QString::fromUtf8(kEarlierBalance) +
                        QStringLiteral(" + quadro 2, grupo 1, linha 2, aplicação 253")});
-    expenseLines(all, "5.1", "B", TEnsinoQ51::ExpenseFilters(), TEnsinoQ51::NetExpenses(), 1);
+    expenseLines(all, TableId::Q51, "B", TEnsinoQ51::ExpenseFilters(), TEnsinoQ51::NetExpenses(), 1);
     // Part B's percentages are of the money to apply.
     std::vector<DerivedFigure> added;
     for (const DerivedFigure& f : all)
-        if (f.table == QLatin1String("5.1") && f.part == QLatin1String("B"))
+        if (f.table == TableId::Q51 && f.part == QLatin1String("B"))
             for (const QString& column : f.columns)
                 added.push_back(percentage(f, column, fundefToApply()));
     all.insert(all.end(), added.begin(), added.end());
     // Part C: what is left to apply, the money to apply less the net committed total (ORDEM 30).
     for (const NetExpense& n : TEnsinoQ51::NetExpenses())
         if (n.ordem == 30) {
-            DerivedFigure f{QStringLiteral("5.1"),
+            DerivedFigure f{TableId::Q51,
                             QStringLiteral("C"),
                             1,
                             list({"VALOR"}),
@@ -411,9 +410,9 @@ void tableFivePointOne(std::vector<DerivedFigure>& all) {
 }
 
 // A share of a figure the engine applies to a stored amount: `percent` of term 1, rounded.
-DerivedFigure shareOf(const char* table, const char* part, int row, const DerivedTerm& base, int percent,
+DerivedFigure shareOf(TableId table, const char* part, int row, const DerivedTerm& base, int percent,
                       const QString& what, const char* column = "VALOR") {
-    DerivedFigure f{QLatin1String(table),
+    DerivedFigure f{table,
                     QLatin1String(part),
                     row,
                     list({column}),
@@ -430,10 +429,11 @@ DerivedFigure shareOf(const char* table, const char* part, int row, const Derive
 // positions in SEQ order: 4 (SEQ 4), 6 to 10 (SEQ 10 to 21), 11 to 15 (SEQ 30 to 41).
 void tableNinePartA(std::vector<DerivedFigure>& all) {
     const auto valor = [&all](int row, std::vector<SourceRows> sources, const QString& rule) {
-        all.push_back({QStringLiteral("9"), QStringLiteral("A"), row, list({"VALOR"}), list({"ACUMULADO"}),
+        all.push_back({TableId::Q9, QStringLiteral("A"), row, list({"VALOR"}), list({"ACUMULADO"}),
                        std::move(sources), false, rule});
     };
-    all.push_back(shareOf("9", "A", 4, taxRevenues("ACUMULADO"), 25, QStringLiteral("quadro 1, linha 50")));
+    all.push_back(
+        shareOf(TableId::Q9, "A", 4, taxRevenues("ACUMULADO"), 25, QStringLiteral("quadro 1, linha 50")));
     const SourceRows transfers = q2(kFundebTransfers, "ACUMULADO");
     const SourceRows yields = q2(kFundebYields, "ACUMULADO");
     valor(6, {transfers}, QStringLiteral("Quadro 2, grupo 2, linha 3 (transferências do FUNDEB)"));
@@ -441,14 +441,14 @@ void tableNinePartA(std::vector<DerivedFigure>& all) {
     valor(8, {transfers, yields}, QStringLiteral("Quadro 2, grupo 2, linhas 3 e 4"));
     const DerivedTerm fundeb{QStringLiteral("total do FUNDEB (quadro 2, grupo 2, linhas 3 e 4)"),
                              {transfers, yields}};
-    all.push_back(shareOf("9", "A", 9, fundeb, 60, QStringLiteral("total do FUNDEB")));
-    all.push_back(shareOf("9", "A", 10, fundeb, 95, QStringLiteral("total do FUNDEB")));
+    all.push_back(shareOf(TableId::Q9, "A", 9, fundeb, 60, QStringLiteral("total do FUNDEB")));
+    all.push_back(shareOf(TableId::Q9, "A", 10, fundeb, 95, QStringLiteral("total do FUNDEB")));
     valor(11, {earlierBalance()}, QString::fromUtf8(kEarlierBalance));
     valor(12, {fundefYields()}, QStringLiteral("Quadro 2, grupo 1, linha 2, aplicação 253"));
     const QString total =
         QString::fromUtf8(kEarlierBalance) + QStringLiteral(" + quadro 2, grupo 1, linha 2, aplicação 253");
     valor(13, {earlierBalance(), fundefYields()}, total);
-    all.push_back(shareOf("9", "A", 14, fundefToApply(), 60, QStringLiteral("total do FUNDEF")));
+    all.push_back(shareOf(TableId::Q9, "A", 14, fundefToApply(), 60, QStringLiteral("total do FUNDEF")));
     valor(15, {earlierBalance(), fundefYields()}, total);
 }
 
@@ -459,7 +459,7 @@ void tableNinePartB(std::vector<DerivedFigure>& all) {
     {
         // Row 1: Table 6 part C ORDEM 30 + 31 + 32.
         DerivedFigure f{
-            QStringLiteral("9"),
+            TableId::Q9,
             QStringLiteral("B"),
             1,
             list(kExecution),
@@ -493,29 +493,29 @@ void tableNinePartB(std::vector<DerivedFigure>& all) {
             all.push_back(p);
         }
     }
-    const auto net = [&all](int row, const char* table, const char* part,
+    const auto net = [&all](int row, TableId table, const char* part,
                             const std::vector<ExpenseFilter>& filters, const std::vector<NetExpense>& nets,
                             int ordem) {
         for (const NetExpense& n : nets)
             if (n.ordem == ordem)
-                all.push_back({QStringLiteral("9"), QStringLiteral("B"), row, list(kExecution),
-                               list(kExecution), netSources(filters, n), false,
+                all.push_back({TableId::Q9, QStringLiteral("B"), row, list(kExecution), list(kExecution),
+                               netSources(filters, n), false,
                                QStringLiteral("quadro %1, parte %2, ORDEM %3: ")
-                                       .arg(QLatin1String(table), QLatin1String(part))
+                                       .arg(tableName(table), QLatin1String(part))
                                        .arg(ordem) +
                                    netRule(n, QStringLiteral("da parte %1 do quadro %2")
-                                                  .arg(QLatin1String(part), QLatin1String(table)))});
+                                                  .arg(QLatin1String(part), tableName(table)))});
     };
-    net(2, "5", "C", TEnsinoQ5::ExpenseFilters(), TEnsinoQ5::NetExpenses(), 31);
-    net(3, "5", "C", TEnsinoQ5::ExpenseFilters(), TEnsinoQ5::NetExpenses(), 32);
-    net(4, "5", "C", TEnsinoQ5::ExpenseFilters(), TEnsinoQ5::NetExpenses(), 30);
+    net(2, TableId::Q5, "C", TEnsinoQ5::ExpenseFilters(), TEnsinoQ5::NetExpenses(), 31);
+    net(3, TableId::Q5, "C", TEnsinoQ5::ExpenseFilters(), TEnsinoQ5::NetExpenses(), 32);
+    net(4, TableId::Q5, "C", TEnsinoQ5::ExpenseFilters(), TEnsinoQ5::NetExpenses(), 30);
     // Table 5's percentages are of the FUNDEB receipts.
     const std::vector<DerivedFigure> fundeb(all.end() - 3, all.end());
     for (const DerivedFigure& amount : fundeb)
         for (const QString& column : amount.columns)
             all.push_back(percentage(amount, column, fundebReceipts()));
-    net(5, "5.1", "B", TEnsinoQ51::ExpenseFilters(), TEnsinoQ51::NetExpenses(), 31);
-    net(6, "5.1", "B", TEnsinoQ51::ExpenseFilters(), TEnsinoQ51::NetExpenses(), 30);
+    net(5, TableId::Q51, "B", TEnsinoQ51::ExpenseFilters(), TEnsinoQ51::NetExpenses(), 31);
+    net(6, TableId::Q51, "B", TEnsinoQ51::ExpenseFilters(), TEnsinoQ51::NetExpenses(), 30);
     const std::vector<DerivedFigure> fundef(all.end() - 2, all.end());
     for (const DerivedFigure& amount : fundef)
         for (const QString& column : amount.columns)
@@ -527,18 +527,19 @@ std::vector<DerivedFigure> build() {
     const auto forecastAndRealised = {"VALOR1", "VALOR2"};
     const auto updatedAndRealised = {"PREV_ATUAL", "ACUMULADO"};
     // Table 5 part A: FUNDEB receipts from Table 2's group 2.
-    all.push_back(same("5", "A", 1, forecastAndRealised, updatedAndRealised, "2", kFundebTransfers, false,
-                       "Quadro 2, grupo 2, linha 3 (transferências do FUNDEB)"));
-    all.push_back(same("5", "A", 2, forecastAndRealised, updatedAndRealised, "2", kFundebYields, false,
+    all.push_back(same(TableId::Q5, "A", 1, forecastAndRealised, updatedAndRealised, TableId::Q2,
+                       kFundebTransfers, false, "Quadro 2, grupo 2, linha 3 (transferências do FUNDEB)"));
+    all.push_back(same(TableId::Q5, "A", 2, forecastAndRealised, updatedAndRealised, TableId::Q2,
+                       kFundebYields, false,
                        "Quadro 2, grupo 2, linha 4 (aplicações financeiras do FUNDEB)"));
-    all.push_back(same("5", "A", 3, forecastAndRealised, updatedAndRealised, "2",
+    all.push_back(same(TableId::Q5, "A", 3, forecastAndRealised, updatedAndRealised, TableId::Q2,
                        "QUADRO = 2 AND (SEQ = 3 OR SEQ = 4)", false, "Quadro 2, grupo 2, linhas 3 e 4"));
     // Table 5 part B: retentions (Table 1 line 61) and the FUNDEB transfers, as magnitudes;
     // line 3 adds the signed sums.
-    all.push_back(same("5", "B", 1, forecastAndRealised, updatedAndRealised, "1", kRetentions, true,
-                       "Quadro 1, linha 61 (= 63 + 71), sem sinal"));
+    all.push_back(same(TableId::Q5, "B", 1, forecastAndRealised, updatedAndRealised, TableId::Q1, kRetentions,
+                       true, "Quadro 1, linha 61 (= 63 + 71), sem sinal"));
     {
-        DerivedFigure f{QStringLiteral("5"),
+        DerivedFigure f{TableId::Q5,
                         QStringLiteral("B"),
                         2,
                         list({"VALOR1"}),
@@ -551,7 +552,7 @@ std::vector<DerivedFigure> build() {
         f.sources = {q1(kRetentions, "")};
         f.rule = QStringLiteral("Quadro 1, linha 61 (= 63 + 71), arrecadado, sem sinal");
         all.push_back(f);
-        all.push_back({QStringLiteral("5"),
+        all.push_back({TableId::Q5,
                        QStringLiteral("B"),
                        3,
                        list({"VALOR2"}),
@@ -563,32 +564,33 @@ std::vector<DerivedFigure> build() {
     // Table 5 part C: sums of Table 3 rows (as the other engines read Table 3) over the engine's
     // own filters; the net lines subtract the deductions their ORDEM names, as the engine does.
     // Lines 40 to 42 repeat the amounts of 30 to 32.
-    expenseLines(all, "5", "C", TEnsinoQ5::ExpenseFilters(), TEnsinoQ5::NetExpenses(), 2);
+    expenseLines(all, TableId::Q5, "C", TEnsinoQ5::ExpenseFilters(), TEnsinoQ5::NetExpenses(), 2);
     tableFivePercentages(all);
     // Table 5 part A's last line and Table 6 part B: legal shares of stored totals.
-    all.push_back(shareOf("5", "A", 4, fundebReceipts("PREV_ATUAL"), 60,
+    all.push_back(shareOf(TableId::Q5, "A", 4, fundebReceipts("PREV_ATUAL"), 60,
                           QStringLiteral("total do FUNDEB previsto"), "VALOR1"));
-    all.push_back(
-        shareOf("5", "A", 4, fundebReceipts(), 60, QStringLiteral("total do FUNDEB arrecadado"), "VALOR2"));
-    all.push_back(shareOf("6", "B", 1, taxRevenues("PREV_ATUAL"), 25,
+    all.push_back(shareOf(TableId::Q5, "A", 4, fundebReceipts(), 60,
+                          QStringLiteral("total do FUNDEB arrecadado"), "VALOR2"));
+    all.push_back(shareOf(TableId::Q6, "B", 1, taxRevenues("PREV_ATUAL"), 25,
                           QStringLiteral("receita de impostos prevista"), "VALOR1"));
-    all.push_back(shareOf("6", "B", 1, taxRevenues("ACUMULADO"), 25,
+    all.push_back(shareOf(TableId::Q6, "B", 1, taxRevenues("ACUMULADO"), 25,
                           QStringLiteral("receita de impostos arrecadada"), "VALOR2"));
     tableFivePointOne(all);
     // Table 6 part A: tax revenues by Table 1 lines; part C.
-    all.push_back(same("6", "A", 1, forecastAndRealised, updatedAndRealised, "1", kOwnTaxes, false,
-                       "Quadro 1, linha 2 (= 4 + 11 + 21)"));
-    all.push_back(same("6", "A", 2, forecastAndRealised, updatedAndRealised, "1", kFederal, false,
-                       "Quadro 1, linha 31 (= 32)"));
-    all.push_back(same("6", "A", 3, forecastAndRealised, updatedAndRealised, "1", kState, false,
-                       "Quadro 1, linha 40 (= 41)"));
-    all.push_back(same("6", "A", 4, forecastAndRealised, updatedAndRealised, "1", kRetentions, false,
-                       "Quadro 1, linha 61 (= 63 + 71)"));
+    all.push_back(same(TableId::Q6, "A", 1, forecastAndRealised, updatedAndRealised, TableId::Q1, kOwnTaxes,
+                       false, "Quadro 1, linha 2 (= 4 + 11 + 21)"));
+    all.push_back(same(TableId::Q6, "A", 2, forecastAndRealised, updatedAndRealised, TableId::Q1, kFederal,
+                       false, "Quadro 1, linha 31 (= 32)"));
+    all.push_back(same(TableId::Q6, "A", 3, forecastAndRealised, updatedAndRealised, TableId::Q1, kState,
+                       false, "Quadro 1, linha 40 (= 41)"));
+    all.push_back(same(TableId::Q6, "A", 4, forecastAndRealised, updatedAndRealised, TableId::Q1, kRetentions,
+                       false, "Quadro 1, linha 61 (= 63 + 71)"));
     tableSixExpenses(all);
     tableSixPercentages(all);
     // Table 8 row 1 and Table 9 part A rows 1 to 3: realised tax revenues of Table 1.
-    all.push_back(same("8", "", 1, {"VALOR"}, {"ACUMULADO"}, "1", kTotal, false, "Quadro 1, linha 50"));
-    all.push_back({QStringLiteral("8"),
+    all.push_back(
+        same(TableId::Q8, "", 1, {"VALOR"}, {"ACUMULADO"}, TableId::Q1, kTotal, false, "Quadro 1, linha 50"));
+    all.push_back({TableId::Q8,
                    QString(),
                    2,
                    list({"VALOR"}),
@@ -598,7 +600,7 @@ std::vector<DerivedFigure> build() {
                    QString::fromUtf8(kTransfersRule)});
     {
         // The share the engine prints: the unrounded transfers over the revenue total.
-        DerivedFigure share{QStringLiteral("8"),
+        DerivedFigure share{TableId::Q8,
                             QString(),
                             3,
                             list({"VALOR"}),
@@ -615,24 +617,29 @@ std::vector<DerivedFigure> build() {
         share.exactTerms = true;
         all.push_back(share);
     }
-    all.push_back(same("9", "A", 1, {"VALOR"}, {"ACUMULADO"}, "1", kOwnTaxes, false, "Quadro 1, linha 2"));
-    all.push_back(same("9", "A", 2, {"VALOR"}, {"ACUMULADO"}, "1", kTransfers, false, "Quadro 1, linha 30"));
-    all.push_back(same("9", "A", 3, {"VALOR"}, {"ACUMULADO"}, "1", kTotal, false, "Quadro 1, linha 50"));
+    all.push_back(same(TableId::Q9, "A", 1, {"VALOR"}, {"ACUMULADO"}, TableId::Q1, kOwnTaxes, false,
+                       "Quadro 1, linha 2"));
+    all.push_back(same(TableId::Q9, "A", 2, {"VALOR"}, {"ACUMULADO"}, TableId::Q1, kTransfers, false,
+                       "Quadro 1, linha 30"));
+    all.push_back(same(TableId::Q9, "A", 3, {"VALOR"}, {"ACUMULADO"}, TableId::Q1, kTotal, false,
+                       "Quadro 1, linha 50"));
     tableNinePartA(all);
     tableNinePartB(all);
     return all;
 }
 
 // A source table as the derived engines compute it; Table 3 without its own report's exclusions.
-void computeSource(const TableContext& context, const QString& table, RowSet& rows) {
-    if (table == QLatin1String("1"))
-        TEnsinoQ1::GeraQuadro(context, rows);
-    else if (table == QLatin1String("2"))
-        TEnsinoQ2::GeraQuadro(context, rows);
-    else if (table == QLatin1String("3"))
-        TEnsinoQ3::GeraQuadro(context, rows, Table3Kind::Source);
-    else
-        TEnsinoQ4::GeraQuadro(context, rows);
+void computeSource(const TableContext& context, TableId table, RowSet& rows) {
+    switch (table) {
+    case TableId::Q1:
+        return TEnsinoQ1::GeraQuadro(context, rows);
+    case TableId::Q2:
+        return TEnsinoQ2::GeraQuadro(context, rows);
+    case TableId::Q3:
+        return TEnsinoQ3::GeraQuadro(context, rows, Table3Kind::Source);
+    default:
+        return TEnsinoQ4::GeraQuadro(context, rows);
+    }
 }
 
 // Lists the journal lines of `s` (in R$1, debit less credit, or debits only when the engine sums
@@ -662,7 +669,7 @@ double journalLines(const TableContext& context, const SourceRows& s, int term,
 }
 
 // The row's key after QUADRO and SEQ, as the explain command takes it.
-QString rowKey(const RowSet& rows, int row, const QString& table, int seq) {
+QString rowKey(const RowSet& rows, int row, TableId table, int seq) {
     QStringList parts;
     for (const QString& f : traceKeyFields(table, seq))
         parts << rows.asString(row, f);
@@ -673,13 +680,16 @@ QString rowKey(const RowSet& rows, int row, const QString& table, int seq) {
 
 } // namespace
 
+QString sourceName(const std::optional<TableId>& table) {
+    return table ? tableName(*table) : QStringLiteral("diário");
+}
+
 const std::vector<DerivedFigure>& derivedFigures() {
     static const std::vector<DerivedFigure> all = build();
     return all;
 }
 
-const DerivedFigure* findDerivedFigure(const QString& table, const QString& part, int row,
-                                       const QString& column) {
+const DerivedFigure* findDerivedFigure(TableId table, const QString& part, int row, const QString& column) {
     for (const DerivedFigure& f : derivedFigures())
         if (f.table == table && f.part.compare(part, Qt::CaseInsensitive) == 0 && f.row == row &&
             f.columns.contains(column, Qt::CaseInsensitive))
@@ -687,21 +697,21 @@ const DerivedFigure* findDerivedFigure(const QString& table, const QString& part
     return nullptr;
 }
 
-std::optional<DerivedFigure> derivedFigureAt(const TableContext& context, const QString& table,
-                                             const QString& part, int row, const QString& column) {
+std::optional<DerivedFigure> derivedFigureAt(const TableContext& context, TableId table, const QString& part,
+                                             int row, const QString& column) {
     if (const DerivedFigure* f = findDerivedFigure(table, part, row, column)) return *f;
     const QString upper = column.toUpper();
-    const bool applications = table == QLatin1String("7") && part.isEmpty() && row >= 1 &&
+    const bool applications = table == TableId::Q7 && part.isEmpty() && row >= 1 &&
                               (upper == QLatin1String("ARRECADADO") || upper == QLatin1String("SALDO_ANT"));
     // Table 9 part A SEQ 50 to 52 (positions 16 to 18) total Table 7.
-    const bool earmarkedTotals = table == QLatin1String("9") &&
+    const bool earmarkedTotals = table == TableId::Q9 &&
                                  part.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0 && row >= 16 &&
                                  row <= 18 && upper == QLatin1String("VALOR");
     if (!applications && !earmarkedTotals) return std::nullopt;
     // Table 7's rows follow the applications of the period: the engine says where each comes from.
     RowSet q2, q4;
-    computeSource(context, QStringLiteral("2"), q2);
-    computeSource(context, QStringLiteral("4"), q4);
+    computeSource(context, TableId::Q2, q2);
+    computeSource(context, TableId::Q4, q4);
     const std::vector<TEnsinoQ7::Origin> origins = TEnsinoQ7::Origins(q2, q4);
     if (earmarkedTotals) {
         std::vector<int> revenues, balances;
@@ -710,28 +720,22 @@ std::optional<DerivedFigure> derivedFigureAt(const TableContext& context, const 
             balances.insert(balances.end(), o.balanceRows.begin(), o.balanceRows.end());
         }
         // An empty pick would read as "no filter": a term without rows has no source.
-        const auto picked = [](const char* source, const std::vector<int>& rows, const char* column) {
+        const auto picked = [](TableId source, const std::vector<int>& rows, const char* column) {
             std::vector<SourceRows> out;
-            if (!rows.empty())
-                out.push_back({QLatin1String(source), QString(), QLatin1String(column), 1, rows});
+            if (!rows.empty()) out.push_back({source, QString(), QLatin1String(column), 1, rows});
             return out;
         };
         const DerivedTerm received{
             QStringLiteral(
                 "recebidos no exercício: quadro 7, coluna ARRECADADO (quadro 2, grupo 1, linha 1)"),
-            picked("2", revenues, "ACUMULADO")};
+            picked(TableId::Q2, revenues, "ACUMULADO")};
         const DerivedTerm balance{
             QStringLiteral(
                 "saldo de exercícios anteriores: quadro 7, coluna SALDO_ANT (quadro 4, grupo 2, linha 7)"),
-            picked("4", balances, "SALDO_ANT")};
-        DerivedFigure f{QStringLiteral("9"),
-                        QStringLiteral("A"),
-                        row,
-                        {upper},
-                        {QStringLiteral("ACUMULADO")},
-                        {},
-                        false,
-                        QString()};
+            picked(TableId::Q4, balances, "SALDO_ANT")};
+        DerivedFigure f{
+            TableId::Q9, QStringLiteral("A"), row, {upper}, {QStringLiteral("ACUMULADO")}, {}, false,
+            QString()};
         if (row == 16) {
             f.sources = received.sources;
             f.magnitude = true;
@@ -755,17 +759,16 @@ std::optional<DerivedFigure> derivedFigureAt(const TableContext& context, const 
                                             from.asString(first, QStringLiteral("VINGRUPO")),
                                             from.asString(first, QStringLiteral("VINCODIGO"))}
                                     .join(QLatin1Char('/'));
-    DerivedFigure f{QStringLiteral("7"), QString(), row, {upper}, {}, {}, false, {}};
+    DerivedFigure f{TableId::Q7, QString(), row, {upper}, {}, {}, false, {}};
     if (upper == QLatin1String("ARRECADADO")) {
         f.sourceColumns = QStringList{QStringLiteral("ACUMULADO")};
-        if (o.revenueRow >= 0)
-            f.sources.push_back({QStringLiteral("2"), QString(), QString(), 1, {o.revenueRow}});
+        if (o.revenueRow >= 0) f.sources.push_back({TableId::Q2, QString(), QString(), 1, {o.revenueRow}});
         f.rule = QStringLiteral("Quadro 2, grupo 1, linha 1, a linha de receita desta linha (aplicação %1)")
                      .arg(application);
     } else {
         f.sourceColumns = QStringList{QStringLiteral("SALDO_ANT")};
         if (!o.balanceRows.empty())
-            f.sources.push_back({QStringLiteral("4"), QString(), QString(), 1, o.balanceRows});
+            f.sources.push_back({TableId::Q4, QString(), QString(), 1, o.balanceRows});
         f.rule = QStringLiteral("Quadro 4, grupo 2, linha 7, saldos anteriores da aplicação %1 (somados na "
                                 "primeira linha da aplicação)")
                      .arg(application);
@@ -782,10 +785,10 @@ DerivedTrace traceDerived(const TableContext& context, const DerivedFigure& figu
     // A plain sum is a figure of one term.
     const std::vector<DerivedTerm> terms =
         figure.terms.empty() ? std::vector<DerivedTerm>{{figure.rule, figure.sources}} : figure.terms;
-    std::map<QString, RowSet> sets;
+    std::map<TableId, RowSet> sets;
     for (const DerivedTerm& term : terms)
         for (const SourceRows& s : term.sources)
-            if (!s.journal && !sets.count(s.table)) computeSource(context, s.table, sets[s.table]);
+            if (!s.journal && !sets.count(*s.table)) computeSource(context, *s.table, sets[*s.table]);
     std::vector<double> exactTotals;
     for (size_t t = 0; t < terms.size(); ++t) {
         double total = 0;
@@ -799,7 +802,8 @@ DerivedTrace traceDerived(const TableContext& context, const DerivedFigure& figu
                 fromJournal = true;
                 continue;
             }
-            RowSet& rows = sets[s.table];
+            const TableId table = *s.table;
+            RowSet& rows = sets[table];
             std::vector<int> selected = s.picked;
             if (selected.empty()) {
                 rows.setFilter(s.filter);
@@ -810,10 +814,9 @@ DerivedTrace traceDerived(const TableContext& context, const DerivedFigure& figu
             const QString col = s.column.isEmpty() ? sourceColumn : s.column;
             for (int row : selected) {
                 // Table 1's headings carry their lines' totals; only data rows are listed.
-                if (s.table == QLatin1String("1") && rows.asString(row, QStringLiteral("RECEITA")).isEmpty())
-                    continue;
+                if (table == TableId::Q1 && rows.asString(row, QStringLiteral("RECEITA")).isEmpty()) continue;
                 const int seq = rows.asInteger(row, QStringLiteral("SEQ"));
-                SourceRowValue v{s.table, seq,   rowKey(rows, row, s.table, seq), col, rows.asFloat(row, col),
+                SourceRowValue v{s.table, seq,   rowKey(rows, row, table, seq), col, rows.asFloat(row, col),
                                  s.sign,  int(t)};
                 total += s.sign * v.value;
                 exactTotal += s.sign * v.value;

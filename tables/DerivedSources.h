@@ -2,6 +2,7 @@
 
 #include "tables/ExpenseFilter.h"
 #include "tables/TableContext.h"
+#include "tables/TableId.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,18 +17,19 @@ namespace tesmira {
 // row-set filter expression) selects, field `column`, added with `sign`.
 struct SourceRows {
     SourceRows() = default;
-    SourceRows(QString table, QString filter, QString column, int sign = 1, std::vector<int> picked = {})
-        : table(std::move(table)), filter(std::move(filter)), column(std::move(column)), sign(sign),
+    SourceRows(std::optional<TableId> table, QString filter, QString column, int sign = 1,
+               std::vector<int> picked = {})
+        : table(table), filter(std::move(filter)), column(std::move(column)), sign(sign),
           picked(std::move(picked)) {}
 
-    QString table;
+    std::optional<TableId> table; // none for journal lines
     QString filter;
     QString column;
     int sign = 1;
     // When not empty, exactly these physical rows of the computed table, `filter` unused: for
     // tables whose rows are placed by the engine's own logic rather than by a filter.
     std::vector<int> picked;
-    // When set, journal lines instead of rows of a table (`table` names them): the engine's own
+    // When set, journal lines instead of rows of a table: the engine's own
     // filter for the bounds. Lines are listed in R$1, debit less credit; their sum is divided by
     // the unit and rounded, as the engine reads it.
     std::function<JournalFilter(const PeriodBounds&)> journal;
@@ -45,13 +47,13 @@ struct DerivedTerm {
 // order (1-based), since several rows of a part may share an ORDEM.
 struct DerivedFigure {
     DerivedFigure() = default;
-    DerivedFigure(QString table, QString part, int row, QStringList columns, QStringList sourceColumns,
+    DerivedFigure(TableId table, QString part, int row, QStringList columns, QStringList sourceColumns,
                   std::vector<SourceRows> sources, bool magnitude, QString rule)
-        : table(std::move(table)), part(std::move(part)), row(row), columns(std::move(columns)),
+        : table(table), part(std::move(part)), row(row), columns(std::move(columns)),
           sourceColumns(std::move(sourceColumns)), sources(std::move(sources)), magnitude(magnitude),
           rule(std::move(rule)) {}
 
-    QString table;
+    TableId table = TableId::Q5;
     QString part;
     int row = 0;
     QStringList columns;       // the derived columns this mapping makes
@@ -71,16 +73,15 @@ struct DerivedFigure {
 // Every derived figure the program can trace to rows of Tables 1 to 4 whose rows do not depend
 // on the ledger.
 const std::vector<DerivedFigure>& derivedFigures();
-const DerivedFigure* findDerivedFigure(const QString& table, const QString& part, int row,
-                                       const QString& column);
+const DerivedFigure* findDerivedFigure(TableId table, const QString& part, int row, const QString& column);
 // The figure at `row` of the part, also for Table 7, whose rows follow the ledger's applications
 // (its sources are computed in `context`; throws DbError). Empty when the figure is not traceable.
-std::optional<DerivedFigure> derivedFigureAt(const TableContext& context, const QString& table,
-                                             const QString& part, int row, const QString& column);
+std::optional<DerivedFigure> derivedFigureAt(const TableContext& context, TableId table, const QString& part,
+                                             int row, const QString& column);
 
 // One source row as traced: its table, line, key (as the explain command takes it) and value.
 struct SourceRowValue {
-    QString table;
+    std::optional<TableId> table; // none for a journal line
     int seq = 0;
     QString key;
     QString column;
@@ -88,6 +89,9 @@ struct SourceRowValue {
     int sign = 1;
     int term = 0; // the term it counts in (0 for a plain sum)
 };
+
+// What the trace lists as a source's table: its court number, or "diário" for journal lines.
+QString sourceName(const std::optional<TableId>& table);
 
 struct DerivedTrace {
     DerivedFigure figure;

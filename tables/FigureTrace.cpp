@@ -129,22 +129,35 @@ TableDef table4(int seq) {
              {"SALDO", {{0, 1}, {1, 1}, {2, -1}}}}};
 }
 
-std::vector<LineFilters> dataLines(const QString& table, const PeriodBounds& period = {},
+std::vector<LineFilters> dataLines(TableId table, const PeriodBounds& period = {},
                                    Table3Kind table3 = Table3Kind::Report) {
-    if (table == QLatin1String("1")) return TEnsinoQ1::DataLines(period);
-    if (table == QLatin1String("2")) return TEnsinoQ2::DataLines(period);
-    if (table == QLatin1String("3")) return TEnsinoQ3::DataLines(period, table3);
-    if (table == QLatin1String("4")) return TEnsinoQ4::DataLines(period);
-    throw TraceRequestError(
-        QStringLiteral("O quadro %1 não tem lançamentos próprios; só os quadros 1 a 4 são listados.")
-            .arg(table));
+    switch (table) {
+    case TableId::Q1:
+        return TEnsinoQ1::DataLines(period);
+    case TableId::Q2:
+        return TEnsinoQ2::DataLines(period);
+    case TableId::Q3:
+        return TEnsinoQ3::DataLines(period, table3);
+    case TableId::Q4:
+        return TEnsinoQ4::DataLines(period);
+    default:
+        throw TraceRequestError(
+            QStringLiteral("O quadro %1 não tem lançamentos próprios; só os quadros 1 a 4 são listados.")
+                .arg(tableName(table)));
+    }
 }
 
-TableDef tableDef(const QString& table, int seq) {
-    if (table == QLatin1String("1")) return table1();
-    if (table == QLatin1String("2")) return table2();
-    if (table == QLatin1String("3")) return table3();
-    return table4(seq);
+TableDef tableDef(TableId table, int seq) {
+    switch (table) {
+    case TableId::Q1:
+        return table1();
+    case TableId::Q2:
+        return table2();
+    case TableId::Q3:
+        return table3();
+    default:
+        return table4(seq);
+    }
 }
 
 // Exact cents of a NUMERIC read as decimal text ("1334.57", "-0.5"); null is 0.
@@ -229,14 +242,14 @@ std::vector<Line> listPostings(Tdm& db, const TableDef& def, const QString& filt
     return lines;
 }
 
-const LineFilters& findLine(const std::vector<LineFilters>& lines, const QString& table, int seq) {
+const LineFilters& findLine(const std::vector<LineFilters>& lines, TableId table, int seq) {
     for (const LineFilters& l : lines)
         if (l.seq == seq) return l;
     QStringList known;
     for (const LineFilters& l : lines)
         known << QString::number(l.seq);
     throw TraceRequestError(QStringLiteral("O quadro %1 não tem linha de dados %2 (linhas de dados: %3).")
-                                .arg(table)
+                                .arg(tableName(table))
                                 .arg(seq)
                                 .arg(known.join(QStringLiteral(", "))));
 }
@@ -250,35 +263,30 @@ qint64 FigureTrace::postingCents() const {
     return sum;
 }
 
-bool isTraceableTable(const QString& table) {
-    return table == QLatin1String("1") || table == QLatin1String("2") || table == QLatin1String("3") ||
-           table == QLatin1String("4");
-}
-
-QList<int> traceLines(const QString& table) {
+QList<int> traceLines(TableId table) {
     QList<int> seqs;
     for (const LineFilters& l : dataLines(table))
         seqs << l.seq;
     return seqs;
 }
 
-QStringList traceKeyFields(const QString& table, int seq) {
-    if (!isTraceableTable(table)) dataLines(table); // throws the reason
+QStringList traceKeyFields(TableId table, int seq) {
+    if (!isDataTable(table)) dataLines(table); // throws the reason
     QStringList fields;
     for (const KeyExpr& k : tableDef(table, seq).key)
         fields << QLatin1String(k.field);
     return fields;
 }
 
-QStringList traceColumns(const QString& table) {
-    if (!isTraceableTable(table)) dataLines(table);
+QStringList traceColumns(TableId table) {
+    if (!isDataTable(table)) dataLines(table);
     QStringList columns;
     for (const ColumnDef& c : tableDef(table, 0).columns)
         columns << QLatin1String(c.name);
     return columns;
 }
 
-FigureTrace traceFigure(const TableContext& context, const QString& table, int seq, const QStringList& key,
+FigureTrace traceFigure(const TableContext& context, TableId table, int seq, const QStringList& key,
                         const QString& column, Table3Kind table3) {
     const PeriodBounds& bounds = context.period;
     // The line filters are built for the period as the engine's generation builds them.
@@ -290,7 +298,7 @@ FigureTrace traceFigure(const TableContext& context, const QString& table, int s
         for (const KeyExpr& k : def.key)
             names << QLatin1String(k.field);
         throw TraceRequestError(QStringLiteral("A chave do quadro %1, linha %2, tem %3 partes (%4), não %5.")
-                                    .arg(table)
+                                    .arg(tableName(table))
                                     .arg(seq)
                                     .arg(def.key.size())
                                     .arg(names.join(QLatin1Char('/')))
@@ -300,8 +308,9 @@ FigureTrace traceFigure(const TableContext& context, const QString& table, int s
     for (const ColumnDef& c : def.columns)
         if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) col = &c;
     if (!col) {
-        throw TraceRequestError(QStringLiteral("Coluna desconhecida no quadro %1: %2 (colunas: %3).")
-                                    .arg(table, column, traceColumns(table).join(QStringLiteral(", "))));
+        throw TraceRequestError(
+            QStringLiteral("Coluna desconhecida no quadro %1: %2 (colunas: %3).")
+                .arg(tableName(table), column, traceColumns(table).join(QStringLiteral(", "))));
     }
 
     FigureTrace trace;

@@ -2,6 +2,7 @@
 
 #include "tables/TEnsinoQ3.h"
 #include "tables/TableContext.h"
+#include "tables/TableId.h"
 
 #include <QDate>
 #include <QString>
@@ -46,7 +47,7 @@ struct TracedStep {
 };
 
 struct FigureTrace {
-    QString table;
+    TableId table = TableId::Q1;
     int seq = 0;
     QStringList key;
     QString column;
@@ -58,13 +59,12 @@ struct FigureTrace {
     qint64 postingCents() const;         // plain sum of the signed postings
 };
 
-// Tables whose data rows can be traced to their postings: "1" to "4".
-bool isTraceableTable(const QString& table);
-// The data lines of a table (SEQ values) and, for one line, the row key fields after QUADRO and
-// SEQ (the key a row is merged on) and the value columns.
-QList<int> traceLines(const QString& table);
-QStringList traceKeyFields(const QString& table, int seq);
-QStringList traceColumns(const QString& table);
+// The data lines of a data table (isDataTable: SEQ values) and, for one line, the row key fields
+// after QUADRO and SEQ (the key a row is merged on) and the value columns. Throws
+// TraceRequestError for another table.
+QList<int> traceLines(TableId table);
+QStringList traceKeyFields(TableId table, int seq);
+QStringList traceColumns(TableId table);
 
 // The postings behind one figure of a data row of Tables 1 to 4, selected with the engine's own
 // line filters for the context's period (end date and unit), read from its ledger, the key
@@ -72,7 +72,7 @@ QStringList traceColumns(const QString& table);
 // trailing values are empty texts. Throws TraceRequestError for a request naming no figure,
 // DbError for database failures. Table 3 is traced as its own report prints it unless `table3`
 // asks for the rows the other engines read (without the report's exclusions).
-FigureTrace traceFigure(const TableContext& context, const QString& table, int seq, const QStringList& key,
+FigureTrace traceFigure(const TableContext& context, TableId table, int seq, const QStringList& key,
                         const QString& column, Table3Kind table3 = Table3Kind::Report);
 
 } // namespace tesmira

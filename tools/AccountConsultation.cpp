@@ -92,19 +92,19 @@ QString AccountConsultation::statement(const Filter& f, QVariantList* params) {
     struct NumericField {
         const QString& text;
         const char* label;
-        const char* control;
+        InputField field;
         qint64 value = 0;
     };
-    NumericField funcao{f.funcao, "Função", "edFuncao"};
-    NumericField sub1{f.sub1, "SubFunção", "edSub1"};
-    NumericField sub2{f.sub2, "SubFunção (até)", "edSub2"};
+    NumericField funcao{f.funcao, "Função", InputField::Function};
+    NumericField sub1{f.sub1, "SubFunção", InputField::SubfunctionFrom};
+    NumericField sub2{f.sub2, "SubFunção (até)", InputField::SubfunctionTo};
     for (NumericField* n : {&funcao, &sub1, &sub2}) {
         // A field of blanks filters nothing, like an empty one.
         if (n->text.trimmed().isEmpty()) continue;
         if (!wholeNumber(n->text, &n->value)) {
             refuse(QStringLiteral("O campo %1 aceita somente números (foi digitado \"%2\").")
                        .arg(QString::fromUtf8(n->label), n->text.trimmed()),
-                   QLatin1String(n->control));
+                   n->field);
             return {};
         }
     }

@@ -17,8 +17,8 @@ class WaitScreen;
 // filtered by what the user typed, with the total of the listed amounts. Only reads.
 class AccountConsultation : public TdmBase {
   public:
-    // What the user typed. An empty text or a missing date filters nothing. Each field is
-    // named after the control it comes from, which a refusal puts the focus on.
+    // What the user typed. An empty text or a missing date filters nothing. The window's control
+    // of each field is named beside it.
     struct Filter {
         QString conta;     // edConta: accounts beginning with it
         QDate dataIni;     // evDtINI and EvDtFIM: both needed; one alone is ignored

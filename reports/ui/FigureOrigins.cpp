@@ -42,14 +42,14 @@ QString cellText(const Cell& cell) {
 
 } // namespace
 
-std::optional<FigureRequest> FigureOriginsDialog::requestFor(const QString& table, const QString& rowSetName,
+std::optional<FigureRequest> FigureOriginsDialog::requestFor(TableId table, const QString& rowSetName,
                                                              const RowSet& rows, int row, int field) {
     if (row < 0 || row >= rows.rowCount() || field < 0 || field >= int(rows.fields().size()))
         return std::nullopt;
     const FieldDef& def = rows.fieldDef(field);
     if (def.type != FieldType::Float || isNull(rows.get(row, field))) return std::nullopt;
     FigureRequest r{table, 0, {}, def.name};
-    if (isTraceableTable(table)) {
+    if (isDataTable(table)) {
         if (!traceColumns(table).contains(def.name) || rows.fieldIndex(QStringLiteral("SEQ")) < 0)
             return std::nullopt;
         r.seq = rows.asInteger(row, QStringLiteral("SEQ"));
@@ -57,8 +57,8 @@ std::optional<FigureRequest> FigureOriginsDialog::requestFor(const QString& tabl
             r.key << rows.asString(row, k);
         return r;
     }
-    // Row sets are named "Q" + the table without its dot + the part ("Q51A", "Q8").
-    const QString prefix = QLatin1Char('Q') + QString(table).remove(QLatin1Char('.'));
+    // Row sets are named by the table's prefix and the part ("Q51A", "Q8").
+    const QString prefix = rowSetPrefix(table);
     if (!rowSetName.startsWith(prefix)) return std::nullopt;
     const QString part = rowSetName.mid(prefix.size());
     if (!part.isEmpty()) r.key << part;
@@ -69,9 +69,9 @@ std::optional<FigureRequest> FigureOriginsDialog::requestFor(const QString& tabl
 
 FigureOriginsDialog::FigureOriginsDialog(TdmTable& table, const QDate& from, const QDate& to, int divisor,
                                          QWidget* parent)
-    : QDialog(parent), table_(table.table()), from_(from), to_(to), divisor_(divisor),
+    : QDialog(parent), table_(table.id()), from_(from), to_(to), divisor_(divisor),
       tabs_(new QTabWidget(this)) {
-    setWindowTitle(QStringLiteral("Origem dos Valores - Quadro %1").arg(table_));
+    setWindowTitle(QStringLiteral("Origem dos Valores - Quadro %1").arg(tableName(table_)));
     for (const auto& [name, rows] : table.rowSets()) {
         sets_.emplace_back(name, rows);
         auto* grid = new QTableWidget(tabs_);

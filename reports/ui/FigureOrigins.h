@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/TableId.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QStringList>
@@ -16,7 +18,7 @@ class TdmTable;
 // The figure a cell of a computed table stands for, as the postings list takes it: for Tables 1
 // to 4 the row's line and key, for the derived tables the part and the row's position in it.
 struct FigureRequest {
-    QString table;
+    TableId table = TableId::Q1;
     int seq = 0;
     QStringList key;
     QString column;
@@ -32,7 +34,7 @@ class FigureOriginsDialog : public QDialog {
 
     // What a double-click on `field` of physical row `row` of the row set `rowSetName` asks
     // for; nothing for a cell that holds no amount of a traced line.
-    static std::optional<FigureRequest> requestFor(const QString& table, const QString& rowSetName,
+    static std::optional<FigureRequest> requestFor(TableId table, const QString& rowSetName,
                                                    const RowSet& rows, int row, int field);
 
     QTabWidget* tabs() const { return tabs_; }
@@ -42,7 +44,7 @@ class FigureOriginsDialog : public QDialog {
     void openCell(int tab, int row, int column);
 
   private:
-    QString table_;
+    TableId table_;
     QDate from_, to_;
     int divisor_;
     QTabWidget* tabs_;

@@ -58,7 +58,7 @@ void PostingsDialog::build(const QString& heading, const QStringList& headers) {
 PostingsDialog::PostingsDialog(const FigureTrace& trace, const AuditPeriod& period, QWidget* parent)
     : QDialog(parent), period_(period), divisor_(trace.divisor) {
     build(QStringLiteral("Quadro %1, linha %2, chave %3, coluna %4")
-              .arg(trace.table)
+              .arg(tableName(trace.table))
               .arg(trace.seq)
               .arg(trace.key.join(QLatin1Char('/')), trace.column),
           {QStringLiteral("Data"), QStringLiteral("Conta"), QStringLiteral("Débito"),
@@ -97,7 +97,7 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
     : QDialog(parent), period_(period), divisor_(divisor) {
     const DerivedFigure& f = trace.figure;
     build(QStringLiteral("Quadro %1%2, linha %3 da parte, coluna %4 - %5")
-              .arg(f.table, f.part.isEmpty() ? QString() : QStringLiteral(" parte ") + f.part)
+              .arg(tableName(f.table), f.part.isEmpty() ? QString() : QStringLiteral(" parte ") + f.part)
               .arg(f.row)
               .arg(trace.column, f.rule),
           {QStringLiteral("Quadro"), QStringLiteral("Linha"), QStringLiteral("Chave"),
@@ -106,7 +106,7 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
     table_->setRowCount(int(trace.rows.size()));
     for (int i = 0; i < int(trace.rows.size()); ++i) {
         const SourceRowValue& r = trace.rows[size_t(i)];
-        table_->setItem(i, 0, cell(r.table));
+        table_->setItem(i, 0, cell(sourceName(r.table)));
         table_->setItem(i, 1, cell(QString::number(r.seq), true));
         table_->setItem(i, 2, cell(r.key));
         table_->setItem(i, 3, cell(r.column));
@@ -135,7 +135,7 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
     connect(table_, &QTableWidget::cellDoubleClicked, this, [this, rows](int row, int) {
         const SourceRowValue& r = rows[size_t(row)];
         // A journal line is already a posting.
-        if (!isTraceableTable(r.table)) return;
+        if (!r.table) return;
         // The period is already resolved and checked: trace it directly.
         const QString caption = QString::fromUtf8(kCaption);
         try {
@@ -143,7 +143,7 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
             {
                 const WaitCursor wait;
                 // Derived tables read Table 3 without its own report's exclusions.
-                t = traceFigure(auditContext(*dm, period_, divisor_), r.table, r.seq,
+                t = traceFigure(auditContext(*dm, period_, divisor_), *r.table, r.seq,
                                 r.key.split(QLatin1Char('/')), r.column, Table3Kind::Source);
             }
             PostingsDialog dialog(*t, period_, this);
@@ -160,13 +160,13 @@ QString PostingsDialog::summary() const {
     return summary_->text();
 }
 
-void PostingsDialog::showFor(const QString& table, int seq, const QStringList& key, const QString& column,
+void PostingsDialog::showFor(TableId table, int seq, const QStringList& key, const QString& column,
                              int quarter, const QDate& from, const QDate& to, int divisor, QWidget* parent) {
     if (const auto dialog = createFor(table, seq, key, column, quarter, from, to, divisor, parent))
         dialog->exec();
 }
 
-std::unique_ptr<PostingsDialog> PostingsDialog::createFor(const QString& table, int seq,
+std::unique_ptr<PostingsDialog> PostingsDialog::createFor(TableId table, int seq,
                                                           const QStringList& key, const QString& column,
                                                           int quarter, const QDate& from, const QDate& to,
                                                           int divisor, QWidget* parent) {
@@ -183,7 +183,7 @@ std::unique_ptr<PostingsDialog> PostingsDialog::createFor(const QString& table, 
                 return nullptr;
             }
             const TableContext context = auditContext(*dm, period, divisor);
-            if (isTraceableTable(table)) {
+            if (isDataTable(table)) {
                 figure = traceFigure(context, table, seq, key, column);
             } else {
                 const QString part = key.join(QLatin1Char('/')).toUpper();
@@ -193,7 +193,7 @@ std::unique_ptr<PostingsDialog> PostingsDialog::createFor(const QString& table, 
                         Prompt::Icon::Information, caption,
                         QStringLiteral("Este valor do quadro %1 não é um valor que o programa saiba "
                                        "rastrear até as linhas dos quadros 1 a 4.")
-                            .arg(table));
+                            .arg(tableName(table)));
                     return nullptr;
                 }
                 derived = traceDerived(context, *f, column);

@@ -273,7 +273,7 @@ std::optional<FigureRequest> ReportPreviewDialog::figureAt(int pageIndex, const 
     if (!printed) return std::nullopt;
     for (const auto& [name, rows] : table_->rowSets())
         if (rows == printed->source.rows)
-            return FigureOriginsDialog::requestFor(table_->table(), name, *rows, printed->source.row,
+            return FigureOriginsDialog::requestFor(table_->id(), name, *rows, printed->source.row,
                                                    rows->fieldIndex(printed->source.field));
     // A row set the layout made for itself (Table 9's split part A) is not the table's.
     return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tables/TableId.h"
+
 #include "reports/ui/ReportHooks.h"
 
 #include <QWidget>
@@ -23,7 +25,7 @@ struct TableListItem {
     const char* numero;        // "Nº"
     const char* quadro;        // "QUADRO"
     const char* demonstrativo; // "DEMONSTRATIVO"
-    const char* table;         // the program's table that the line opens ("8" for "QUADRO 7")
+    TableId table;             // the program's table that the line opens (Table 8 for "QUADRO 7")
 };
 const std::vector<TableListItem>& tableListItems();
 

@@ -53,8 +53,7 @@ class PrintingGuard {
 };
 } // namespace
 
-TFrmQuadro::TFrmQuadro(const QString& table, const QString& caption, const QString& title, ReportHooks hooks,
-                       QWidget* parent)
+TFrmQuadro::TFrmQuadro(TableId table, const QString& title, ReportHooks hooks, QWidget* parent)
     : QDialog(parent, titleOnlyDialogFlags() | Qt::MSWindowsFixedSizeDialogHint), table_(table),
       hooks_(std::move(hooks)), Label1_(new QLabel(this)), cbMesRef_(new QComboBox(this)),
       evDataIni_(new TEvDateEdit(this)), evDataFim_(new TEvDateEdit(this)), grUnid_(new QButtonGroup(this)),
@@ -64,8 +63,8 @@ TFrmQuadro::TFrmQuadro(const QString& table, const QString& caption, const QStri
       EvFocusColor1_(new TEvFocusColor(this)) {
     EvFocusColor1_->setColor(TEvFocusColor::moneyGreen());
     EvFocusColor1_->setChangeFont(false);
-    setWindowTitle(caption);
-    setObjectName(QStringLiteral("FrmQuadro") + QString(table).remove(QLatin1Char('.')));
+    setWindowTitle(QStringLiteral("QUADRO ") + tableName(table));
+    setObjectName(QStringLiteral("FrmQuadro") + tableName(table).remove(QLatin1Char('.')));
 
     Label1_->setObjectName(QStringLiteral("Label1"));
     Label1_->setText(title);
@@ -178,7 +177,6 @@ void TFrmQuadro::prepare() {
     anoExercicio_ = dm->cliente().MEXER;
     dm->forecastSetting = forecastSetting(InstallSettings::read());
     module_ = createTableModule(table_);
-    if (!module_) throw DbError(QStringLiteral("Quadro desconhecido: %1").arg(table_));
     module_->setExerciseYear(anoExercicio_);
     if (!wait_) wait_ = std::make_unique<TfrmAguardeVista>();
     module_->setWaitScreen(wait_.get());
@@ -187,7 +185,7 @@ void TFrmQuadro::prepare() {
 }
 
 void TFrmQuadro::restoreChoice() {
-    const std::optional<ParameterChoice> choice = parameterChoices::load(table_);
+    const std::optional<ParameterChoice> choice = parameterChoices::load(tableName(table_));
     if (!choice) return;
     if (QAbstractButton* unit = grUnid_->button(choice->unit)) unit->setChecked(true);
     // Through -1 so that choosing the quarter shown already fills the dates again.
@@ -213,7 +211,7 @@ void TFrmQuadro::rememberChoice() {
         if (period && period->first == choice.first && period->second == choice.last)
             choice.quarter = quarter;
     }
-    parameterChoices::save(table_, choice);
+    parameterChoices::save(tableName(table_), choice);
 }
 
 void TFrmQuadro::cbMesRefChange(int index) {
@@ -264,8 +262,18 @@ void TFrmQuadro::BtnImprimirClick() {
         return;
     }
     prompt().message(Prompt::Icon::Information, messageCaption(), module_->MsgErro());
-    if (!module_->ComponenteFocus().isEmpty())
-        if (auto* control = findChild<QWidget*>(module_->ComponenteFocus())) control->setFocus();
+    if (QWidget* field = control(module_->ComponenteFocus())) field->setFocus();
+}
+
+QWidget* TFrmQuadro::control(InputField field) const {
+    switch (field) {
+    case InputField::StartDate:
+        return evDataIni_;
+    case InputField::EndDate:
+        return evDataFim_;
+    default:
+        return nullptr;
+    }
 }
 
 void TFrmQuadro::btnOrigemClick() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "data/TdmBase.h"
 #include "reports/ui/ReportHooks.h"
+#include "tables/TableId.h"
 
 #include <QDate>
 #include <QDialog>
@@ -24,9 +26,9 @@ class TfrmAguardeVista;
 class TFrmQuadro : public QDialog {
     Q_OBJECT
   public:
-    // `table` names the data module ("1", "5.1", …); `title` has its lines separated by "\n".
-    TFrmQuadro(const QString& table, const QString& caption, const QString& title, ReportHooks hooks = {},
-               QWidget* parent = nullptr);
+    // The window of `table`, captioned with its court number; `title` has its lines separated
+    // by "\n".
+    TFrmQuadro(TableId table, const QString& title, ReportHooks hooks = {}, QWidget* parent = nullptr);
     ~TFrmQuadro() override;
 
     // The quarter list's items, in order.
@@ -71,8 +73,10 @@ class TFrmQuadro : public QDialog {
     void rememberChoice();
     void FormClose();
     void showReport(TdmTable& table);
+    // The control that shows a field a refusal names.
+    QWidget* control(InputField field) const;
 
-    QString table_;
+    TableId table_;
     ReportHooks hooks_;
     QString anoExercicio_;
     std::unique_ptr<TdmTable> module_;

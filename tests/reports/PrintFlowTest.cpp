@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace tesmira {
 namespace {
 
@@ -66,7 +68,7 @@ TEST_P(LastJournalDateTest, ComparesYearAndMonthNotTheDay) {
         EXPECT_EQ(module.periodo, QStringLiteral("Período: a  até  b"));
     } else {
         EXPECT_EQ(module.MsgErro(), QString::fromUtf8(kPeriodRefused));
-        EXPECT_EQ(module.ComponenteFocus(), QStringLiteral("evDataFim"));
+        EXPECT_EQ(module.ComponenteFocus(), InputField::EndDate);
         EXPECT_TRUE(module.period().DataFim.isEmpty()) << "a refusal changes no bound";
         EXPECT_EQ(module.cdsQ1.rowCount(), 0);
     }
@@ -85,10 +87,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, LastJournalDateTest,
 
 struct PrintPeriodCase {
     const char* name;
-    const char* table;
+    TableId table;
     const char* exerciseYear;
     QDate from, to;
-    const char* focus; // nullptr: accepted
+    std::optional<InputField> focus; // nothing: accepted
 };
 
 class PrintPeriodTest : public ::testing::TestWithParam<PrintPeriodCase> {};
@@ -96,33 +98,34 @@ class PrintPeriodTest : public ::testing::TestWithParam<PrintPeriodCase> {};
 TEST_P(PrintPeriodTest, RefusesWhatWouldPrintZerosSilently) {
     const PrintPeriodCase& c = GetParam();
     TdmBase msgs;
-    const bool accepted =
-        checkPrintPeriod(QLatin1String(c.table), QLatin1String(c.exerciseYear), c.from, c.to, msgs);
-    EXPECT_EQ(accepted, c.focus == nullptr);
+    const bool accepted = checkPrintPeriod(c.table, QLatin1String(c.exerciseYear), c.from, c.to, msgs);
+    EXPECT_EQ(accepted, !c.focus.has_value());
     if (c.focus) {
         EXPECT_FALSE(msgs.MsgErro().isEmpty());
-        EXPECT_EQ(msgs.ComponenteFocus(), QLatin1String(c.focus));
+        EXPECT_EQ(msgs.ComponenteFocus(), *c.focus);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintPeriodTest,
-    ::testing::Values(PrintPeriodCase{"Ordered", "1", "2020", {2020, 1, 1}, {2020, 3, 31}, nullptr},
-                      PrintPeriodCase{"OneDay", "9", "2020", {2020, 3, 31}, {2020, 3, 31}, nullptr},
-                      PrintPeriodCase{"Reversed", "1", "2020", {2020, 3, 31}, {2020, 1, 1}, "evDataIni"},
-                      // Tables 5.1 and 9 read the exercise year for the balance of earlier years.
-                      PrintPeriodCase{"BlankYearTable9", "9", "", {2020, 1, 1}, {2020, 3, 31}, ""},
-                      PrintPeriodCase{"MalformedYearTable51", "5.1", "20a0", {2020, 1, 1}, {2020, 3, 31}, ""},
-                      PrintPeriodCase{"PaddedYear", "5.1", " 2020", {2020, 1, 1}, {2020, 3, 31}, nullptr},
-                      // The others do not: a blank year does not stop them.
-                      PrintPeriodCase{"BlankYearTable1", "1", "", {2020, 1, 1}, {2020, 3, 31}, nullptr}),
+    ::testing::Values(
+        PrintPeriodCase{"Ordered", TableId::Q1, "2020", {2020, 1, 1}, {2020, 3, 31}, std::nullopt},
+        PrintPeriodCase{"OneDay", TableId::Q9, "2020", {2020, 3, 31}, {2020, 3, 31}, std::nullopt},
+        PrintPeriodCase{"Reversed", TableId::Q1, "2020", {2020, 3, 31}, {2020, 1, 1}, InputField::StartDate},
+        // Tables 5.1 and 9 read the exercise year for the balance of earlier years.
+        PrintPeriodCase{"BlankYearTable9", TableId::Q9, "", {2020, 1, 1}, {2020, 3, 31}, InputField::None},
+        PrintPeriodCase{
+            "MalformedYearTable51", TableId::Q51, "20a0", {2020, 1, 1}, {2020, 3, 31}, InputField::None},
+        PrintPeriodCase{"PaddedYear", TableId::Q51, " 2020", {2020, 1, 1}, {2020, 3, 31}, std::nullopt},
+        // The others do not: a blank year does not stop them.
+        PrintPeriodCase{"BlankYearTable1", TableId::Q1, "", {2020, 1, 1}, {2020, 3, 31}, std::nullopt}),
     [](const ::testing::TestParamInfo<PrintPeriodCase>& info) { return info.param.name; });
 
 TEST(PrintFlowTest, EmptyJournalRefusesEveryPeriod) {
     LedgerFixture ledger;
     TdmQuadro1 module;
     EXPECT_FALSE(module.imprime(QString(), QString(), QDate(2020, 1, 1), QDate(2020, 1, 31)));
-    EXPECT_EQ(module.ComponenteFocus(), QStringLiteral("evDataFim"));
+    EXPECT_EQ(module.ComponenteFocus(), InputField::EndDate);
 }
 
 TEST(PrintFlowTest, TableOnePrintNormalisesRevenueCodesAndClearsOldMessages) {
@@ -135,7 +138,7 @@ TEST(PrintFlowTest, TableOnePrintNormalisesRevenueCodesAndClearsOldMessages) {
     EXPECT_FALSE(module.imprime(QString(), QString(), QDate(2020, 1, 1), QDate(2020, 3, 31)));
     EXPECT_TRUE(module.imprime(QString(), QString(), QDate(2020, 1, 1), QDate(2020, 2, 29)));
     EXPECT_TRUE(module.MsgErro().isEmpty());
-    EXPECT_TRUE(module.ComponenteFocus().isEmpty());
+    EXPECT_EQ(module.ComponenteFocus(), InputField::None);
     const QueryResult r = ledger.dm().select(QStringLiteral("SELECT CODRENUMERO FROM RECTAB"));
     EXPECT_EQ(r.text(0, QStringLiteral("CODRENUMERO")), QStringLiteral("1718010000"));
     const std::optional<int> row =

@@ -23,7 +23,7 @@ struct Print {
     qint64 statements = 0;
 };
 
-Print print(Tdm& module, QueryMode mode, const QString& table, const QDate& from, const QDate& to, int unit) {
+Print print(Tdm& module, QueryMode mode, TableId table, const QDate& from, const QDate& to, int unit) {
     module.queryMode = mode;
     module.forecastSetting = forecastSetting(module.settings());
     std::unique_ptr<TdmTable> tdm = createTableModule(table);
@@ -33,7 +33,8 @@ Print print(Tdm& module, QueryMode mode, const QString& table, const QDate& from
     const bool printed = tdm->imprime(QString(), QString(), from, to);
     Print p;
     p.statements = module.statementCount() - before;
-    EXPECT_TRUE(printed) << "table " << table.toStdString() << ": " << tdm->MsgErro().toStdString();
+    EXPECT_TRUE(printed) << "table " << tableName(table).toStdString() << ": "
+                         << tdm->MsgErro().toStdString();
     for (const auto& [name, set] : tdm->rowSets()) {
         std::vector<QString>& out = p.rows[name];
         for (int row : set->visibleRows()) {
@@ -59,12 +60,6 @@ void expectSameRows(const Printed& expected, const Printed& actual, const std::s
                 << where << " " << name.toStdString() << " row " << i;
         EXPECT_EQ(rows.size(), it->second.size()) << where << " " << name.toStdString();
     }
-}
-
-QStringList allTables() {
-    QStringList t = tableNames();
-    if (!t.contains(QStringLiteral("7"))) t << QStringLiteral("7");
-    return t;
 }
 
 // A demo installation of its own in a temporary folder, with the main data module open on it.
@@ -161,15 +156,16 @@ struct Period {
 void compareModes(Tdm& module, const std::vector<QueryMode>& fast, const Period& period,
                   const std::string& ledger) {
     for (int unit : {1, 1000})
-        for (const QString& table : allTables()) {
+        for (const TableId table : allTables()) {
             const Print reference =
                 print(module, QueryMode::StatementByStatement, table, period.from, period.to, unit);
             for (QueryMode mode : fast) {
                 const Print p = print(module, mode, table, period.from, period.to, unit);
                 expectSameRows(reference.rows, p.rows,
-                               ledger + " table " + table.toStdString() + " unit " + std::to_string(unit) +
-                                   " mode " + std::to_string(int(mode)));
-                EXPECT_LE(p.statements, reference.statements) << ledger << " table " << table.toStdString();
+                               ledger + " table " + tableName(table).toStdString() + " unit " +
+                                   std::to_string(unit) + " mode " + std::to_string(int(mode)));
+                EXPECT_LE(p.statements, reference.statements)
+                    << ledger << " table " << tableName(table).toStdString();
             }
         }
     module.queryMode = QueryMode::Combined;
@@ -182,10 +178,9 @@ TEST(QueryModeTest, DemoLedgerGivesTheSameRowsWhicheverWayTheStatementsGo) {
     // The point of the faster paths: Table 9 recomputes Tables 1 to 4 many times over.
     const Period q4{QDate(2020, 10, 1), QDate(2020, 12, 31)};
     const qint64 each =
-        print(ledger.dm(), QueryMode::StatementByStatement, QStringLiteral("9"), q4.from, q4.to, 1)
-            .statements;
+        print(ledger.dm(), QueryMode::StatementByStatement, TableId::Q9, q4.from, q4.to, 1).statements;
     const qint64 combined =
-        print(ledger.dm(), QueryMode::Combined, QStringLiteral("9"), q4.from, q4.to, 1).statements;
+        print(ledger.dm(), QueryMode::Combined, TableId::Q9, q4.from, q4.to, 1).statements;
     EXPECT_LT(combined * 5, each) << "statement by statement " << each << ", combined " << combined;
 }
 

@@ -420,9 +420,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Table9ColumnTest,
 // --- Registration ----------------------------------------------------------------------------
 
 TEST(TableReportsTest, EveryPrintedTableHasALayout) {
-    for (const char* t : {"1", "2", "3", "4", "5", "5.1", "6", "8", "9"})
-        EXPECT_TRUE(hasLayout(QLatin1String(t))) << t;
-    EXPECT_FALSE(hasLayout(QStringLiteral("7"))) << "Table 7 has no report";
+    for (const TableId t : allTables())
+        EXPECT_EQ(hasLayout(t), t != TableId::Q7)
+            << tableName(t).toStdString() << ": only Table 7 has no report";
 }
 
 } // namespace

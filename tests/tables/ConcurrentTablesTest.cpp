@@ -7,6 +7,7 @@
 #include "tables/TEnsinoQ3.h"
 #include "tables/TEnsinoQ5.h"
 #include "tables/TEnsinoQ9.h"
+#include "tables/TableId.h"
 #include "tables/TableTotals.h"
 
 #include <QTemporaryDir>
@@ -21,7 +22,7 @@ using testing::ToolRun;
 
 // One table over one period: its row sets as the tool writes them, part after part.
 struct Job {
-    const char* table;
+    TableId table;
     QDate from, to;
     int divisor;
 };
@@ -31,10 +32,9 @@ QByteArray compute(Tdm& db, const Job& job) {
     // Owned by the computation, as a table's data module owns them.
     TableTotals totals;
     RowSet a, b, c;
-    const QLatin1String table(job.table);
-    if (table == QLatin1String("3")) {
+    if (job.table == TableId::Q3) {
         TEnsinoQ3::GeraQuadro(context, a, Table3Kind::Report);
-    } else if (table == QLatin1String("5")) {
+    } else if (job.table == TableId::Q5) {
         TEnsinoQ5::GeraQuadroA(context, a, totals);
         TEnsinoQ5::GeraQuadroB(context, b);
         TEnsinoQ5::GeraQuadroC(context, c, totals);
@@ -84,8 +84,8 @@ class ConcurrentTablesTest : public ::testing::Test {
         const QByteArray two = compute(*main_, second);
         ASSERT_NE(one, two) << "two jobs with the same rows would not show a mix-up";
         const auto [concurrentOne, concurrentTwo] = inTwoThreads(*settings_, first, second);
-        EXPECT_EQ(concurrentOne.toStdString(), one.toStdString()) << first.table;
-        EXPECT_EQ(concurrentTwo.toStdString(), two.toStdString()) << second.table;
+        EXPECT_EQ(concurrentOne.toStdString(), one.toStdString()) << tableName(first.table).toStdString();
+        EXPECT_EQ(concurrentTwo.toStdString(), two.toStdString()) << tableName(second.table).toStdString();
     }
     static inline std::unique_ptr<QTemporaryDir> dir_;
     static inline std::unique_ptr<InstallSettings> settings_;
@@ -94,13 +94,13 @@ class ConcurrentTablesTest : public ::testing::Test {
 
 TEST_F(ConcurrentTablesTest, TwoTablesAtOnceGiveTheRowsOfTheSequentialRuns) {
     // Table 9 computes Tables 1 to 8 inside; Table 3 meanwhile in another unit.
-    expectSameRows(Job{"9", QDate(2020, 1, 1), QDate(2020, 6, 30), 1},
-                   Job{"3", QDate(2020, 1, 1), QDate(2020, 12, 31), 1000});
+    expectSameRows(Job{TableId::Q9, QDate(2020, 1, 1), QDate(2020, 6, 30), 1},
+                   Job{TableId::Q3, QDate(2020, 1, 1), QDate(2020, 12, 31), 1000});
 }
 
 TEST_F(ConcurrentTablesTest, OneTableForTwoPeriodsAtOnceKeepsEachPeriodsRows) {
-    expectSameRows(Job{"5", QDate(2020, 1, 1), QDate(2020, 3, 31), 1},
-                   Job{"5", QDate(2020, 10, 1), QDate(2020, 12, 31), 1});
+    expectSameRows(Job{TableId::Q5, QDate(2020, 1, 1), QDate(2020, 3, 31), 1},
+                   Job{TableId::Q5, QDate(2020, 10, 1), QDate(2020, 12, 31), 1});
 }
 
 } // namespace

@@ -67,14 +67,14 @@ class DemoLedger : public ::testing::Test {
 std::unique_ptr<QTemporaryDir> DemoLedger::dir_;
 std::unique_ptr<Tdm> DemoLedger::module_;
 
-RowSet engineRows(const QString& table, const PeriodBounds& b) {
+RowSet engineRows(TableId table, const PeriodBounds& b) {
     const TableContext context = inPeriod(b);
     RowSet rows;
-    if (table == QLatin1String("1"))
+    if (table == TableId::Q1)
         TEnsinoQ1::GeraQuadro(context, rows);
-    else if (table == QLatin1String("2"))
+    else if (table == TableId::Q2)
         TEnsinoQ2::GeraQuadro(context, rows);
-    else if (table == QLatin1String("3"))
+    else if (table == TableId::Q3)
         TEnsinoQ3::GeraQuadro(context, rows, Table3Kind::Report);
     else
         TEnsinoQ4::GeraQuadro(context, rows);
@@ -83,7 +83,7 @@ RowSet engineRows(const QString& table, const PeriodBounds& b) {
 
 struct TraceCase {
     const char* name;
-    const char* table;
+    TableId table;
     const char* column;
     int quarter;
     int unit;
@@ -95,12 +95,12 @@ class FigureTraceTest : public DemoLedger, public ::testing::WithParamInterface<
 // in R$1 their plain sum is the figure itself.
 TEST_P(FigureTraceTest, ListedPostingsMakeTheFigure) {
     const TraceCase& c = GetParam();
-    const QString table = QLatin1String(c.table);
+    const TableId table = c.table;
     const PeriodBounds b = quarterBounds(c.quarter, c.unit);
     const RowSet rows = engineRows(table, b);
     std::vector<int> data;
     for (int row : rows.visibleRows())
-        if (table != QLatin1String("1") || !rows.asString(row, QStringLiteral("RECEITA")).isEmpty())
+        if (table != TableId::Q1 || !rows.asString(row, QStringLiteral("RECEITA")).isEmpty())
             data.push_back(row);
     ASSERT_FALSE(data.empty());
     const size_t samples = std::min<size_t>(6, data.size());
@@ -125,36 +125,37 @@ TEST_P(FigureTraceTest, ListedPostingsMakeTheFigure) {
     EXPECT_GT(nonZero, 0) << "every sampled figure is zero: the case shows nothing";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, FigureTraceTest,
-                         ::testing::Values(TraceCase{"T1Realised", "1", "ACUMULADO", 2, 1},
-                                           TraceCase{"T1InitialThousands", "1", "PREV_INICIAL", 4, 1000},
-                                           TraceCase{"T1Updated", "1", "PREV_ATUAL", 1, 1},
-                                           TraceCase{"T2Realised", "2", "ACUMULADO", 2, 1},
-                                           TraceCase{"T2UpdatedThousands", "2", "PREV_ATUAL", 4, 1000},
-                                           TraceCase{"T3Committed", "3", "EMPENHADO", 2, 1},
-                                           TraceCase{"T3LiquidatedThousands", "3", "LIQUIDADO", 4, 1000},
-                                           TraceCase{"T3Updated", "3", "ATUALIZADO", 1, 1},
-                                           TraceCase{"T3Paid", "3", "PAGO", 3, 1},
-                                           TraceCase{"T4Opening", "4", "SALDO_ANT", 1, 1},
-                                           TraceCase{"T4Entries", "4", "ENTRADAS", 2, 1},
-                                           TraceCase{"T4ExitsThousands", "4", "SAIDAS", 4, 1000},
-                                           TraceCase{"T4Balance", "4", "SALDO", 4, 1},
-                                           TraceCase{"T4BalanceThousands", "4", "SALDO", 3, 1000}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Tables, FigureTraceTest,
+    ::testing::Values(TraceCase{"T1Realised", TableId::Q1, "ACUMULADO", 2, 1},
+                      TraceCase{"T1InitialThousands", TableId::Q1, "PREV_INICIAL", 4, 1000},
+                      TraceCase{"T1Updated", TableId::Q1, "PREV_ATUAL", 1, 1},
+                      TraceCase{"T2Realised", TableId::Q2, "ACUMULADO", 2, 1},
+                      TraceCase{"T2UpdatedThousands", TableId::Q2, "PREV_ATUAL", 4, 1000},
+                      TraceCase{"T3Committed", TableId::Q3, "EMPENHADO", 2, 1},
+                      TraceCase{"T3LiquidatedThousands", TableId::Q3, "LIQUIDADO", 4, 1000},
+                      TraceCase{"T3Updated", TableId::Q3, "ATUALIZADO", 1, 1},
+                      TraceCase{"T3Paid", TableId::Q3, "PAGO", 3, 1},
+                      TraceCase{"T4Opening", TableId::Q4, "SALDO_ANT", 1, 1},
+                      TraceCase{"T4Entries", TableId::Q4, "ENTRADAS", 2, 1},
+                      TraceCase{"T4ExitsThousands", TableId::Q4, "SAIDAS", 4, 1000},
+                      TraceCase{"T4Balance", TableId::Q4, "SALDO", 4, 1},
+                      TraceCase{"T4BalanceThousands", TableId::Q4, "SALDO", 3, 1000}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The derived figure as its engine stores it: the row at `position` (1-based) of the part.
-RowSet derivedRows(const QString& table, const QString& part, const PeriodBounds& b) {
+RowSet derivedRows(TableId table, const QString& part, const PeriodBounds& b) {
     const TableContext context = inPeriod(b);
     // Part A first: the later parts' percentages are over its totals.
     TableTotals totals;
     RowSet rows;
-    if (table == QLatin1String("5")) {
+    if (table == TableId::Q5) {
         RowSet a;
         TEnsinoQ5::GeraQuadroA(context, a, totals);
         if (part == QLatin1String("A")) rows = a;
         if (part == QLatin1String("B")) TEnsinoQ5::GeraQuadroB(context, rows);
         if (part == QLatin1String("C")) TEnsinoQ5::GeraQuadroC(context, rows, totals);
-    } else if (table == QLatin1String("5.1")) {
+    } else if (table == TableId::Q51) {
         RowSet a;
         TEnsinoQ51::GeraQuadroA(context, a, totals);
         if (part == QLatin1String("A")) rows = a;
@@ -162,17 +163,17 @@ RowSet derivedRows(const QString& table, const QString& part, const PeriodBounds
         TEnsinoQ51::GeraQuadroB(context, partB, totals);
         if (part == QLatin1String("B")) rows = partB;
         if (part == QLatin1String("C")) TEnsinoQ51::GeraQuadroC(rows, totals);
-    } else if (table == QLatin1String("6")) {
+    } else if (table == TableId::Q6) {
         RowSet a;
         TEnsinoQ6::GeraQuadroA(context, a, totals);
         if (part == QLatin1String("A")) rows = a;
         if (part == QLatin1String("B")) TEnsinoQ6::GeraQuadroB(rows, totals);
         if (part == QLatin1String("C")) TEnsinoQ6::GeraQuadroC(context, rows, totals);
-    } else if (table == QLatin1String("7")) {
+    } else if (table == TableId::Q7) {
         TEnsinoQ7::GeraQuadro(context, rows);
-    } else if (table == QLatin1String("8")) {
+    } else if (table == TableId::Q8) {
         TEnsinoQ8::GeraQuadro(context, rows);
-    } else if (table == QLatin1String("9")) {
+    } else if (table == TableId::Q9) {
         if (part == QLatin1String("A")) TEnsinoQ9::GeraQuadroA(context, rows);
         if (part == QLatin1String("B")) TEnsinoQ9::GeraQuadroB(context, rows);
     }
@@ -189,8 +190,8 @@ void expectMappingHolds(const DerivedFigure& f, const PeriodBounds& b) {
     for (const QString& column : f.columns) {
         const DerivedTrace t = traceDerived(inPeriod(b), f, column);
         const std::string where =
-            (f.table + QLatin1Char(' ') + f.part + QString::number(f.row) + QLatin1Char(' ') + column +
-             QStringLiteral(" unit ") + QString::number(b.Divisor))
+            (tableName(f.table) + QLatin1Char(' ') + f.part + QString::number(f.row) + QLatin1Char(' ') +
+             column + QStringLiteral(" unit ") + QString::number(b.Divisor))
                 .toStdString();
         if (rows.fieldDef(rows.field(column)).type == FieldType::Text) {
             // Texts formatted for printing: an amount, or a percentage with its sign.
@@ -215,7 +216,7 @@ TEST_P(DerivedSourcesTest, MappedRowsSumToTheDerivedFigure) {
 INSTANTIATE_TEST_SUITE_P(Mapping, DerivedSourcesTest, ::testing::Range(size_t(0), derivedFigures().size()),
                          [](const auto& info) {
                              const DerivedFigure& f = derivedFigures()[info.param];
-                             return (QStringLiteral("T") + QString(f.table).remove(QLatin1Char('.')) +
+                             return (QStringLiteral("T") + tableName(f.table).remove(QLatin1Char('.')) +
                                      f.part + QString::number(f.row) + QLatin1Char('_') +
                                      f.columns.join(QLatin1Char('_')))
                                  .toStdString();
@@ -225,13 +226,13 @@ INSTANTIATE_TEST_SUITE_P(Mapping, DerivedSourcesTest, ::testing::Range(size_t(0)
 // traced from the rows the engine placed there, and Table 9's totals of them.
 TEST_F(DemoLedger, EveryTableSevenRowTracesToItsSources) {
     for (const PeriodBounds& b : {quarterBounds(4, 1), quarterBounds(2, 1000)}) {
-        const RowSet rows = derivedRows(QStringLiteral("7"), QString(), b);
+        const RowSet rows = derivedRows(TableId::Q7, QString(), b);
         ASSERT_FALSE(rows.visibleRows().empty());
         std::map<QString, int> nonZero;
         for (int row = 1; row <= int(rows.visibleRows().size()); ++row)
             for (const QString& column : {QStringLiteral("ARRECADADO"), QStringLiteral("SALDO_ANT")}) {
                 const std::optional<DerivedFigure> f =
-                    derivedFigureAt(inPeriod(b), QStringLiteral("7"), QString(), row, column);
+                    derivedFigureAt(inPeriod(b), TableId::Q7, QString(), row, column);
                 ASSERT_TRUE(f.has_value()) << row;
                 expectMappingHolds(*f, b);
                 if (cents(traceDerived(inPeriod(b), *f, column).total) != 0) ++nonZero[column];
@@ -241,13 +242,13 @@ TEST_F(DemoLedger, EveryTableSevenRowTracesToItsSources) {
         EXPECT_GT(nonZero[QStringLiteral("SALDO_ANT")], 0);
         // Table 9 part A totals the table (SEQ 50 to 52, positions 16 to 18).
         for (int row = 16; row <= 18; ++row) {
-            const std::optional<DerivedFigure> f = derivedFigureAt(
-                inPeriod(b), QStringLiteral("9"), QStringLiteral("A"), row, QStringLiteral("VALOR"));
+            const std::optional<DerivedFigure> f =
+                derivedFigureAt(inPeriod(b), TableId::Q9, QStringLiteral("A"), row, QStringLiteral("VALOR"));
             ASSERT_TRUE(f.has_value()) << row;
             expectMappingHolds(*f, b);
         }
-        EXPECT_FALSE(derivedFigureAt(inPeriod(b), QStringLiteral("7"), QString(),
-                                     int(rows.visibleRows().size()) + 1, QStringLiteral("ARRECADADO"))
+        EXPECT_FALSE(derivedFigureAt(inPeriod(b), TableId::Q7, QString(), int(rows.visibleRows().size()) + 1,
+                                     QStringLiteral("ARRECADADO"))
                          .has_value())
             << "a row past the table's end names no figure";
     }
@@ -256,12 +257,12 @@ TEST_F(DemoLedger, EveryTableSevenRowTracesToItsSources) {
 TEST_F(DemoLedger, AWrongMappingIsCaught) {
     // Table 6 part A row 1 is own taxes; naming the federal transfers instead must not agree.
     const DerivedFigure* right =
-        findDerivedFigure(QStringLiteral("6"), QStringLiteral("A"), 1, QStringLiteral("VALOR2"));
+        findDerivedFigure(TableId::Q6, QStringLiteral("A"), 1, QStringLiteral("VALOR2"));
     ASSERT_NE(right, nullptr);
     DerivedFigure wrong = *right;
     wrong.sources.front().filter = QStringLiteral("(SEQ = 32)");
     const PeriodBounds b = quarterBounds(4, 1);
-    const RowSet rows = derivedRows(QStringLiteral("6"), QStringLiteral("A"), b);
+    const RowSet rows = derivedRows(TableId::Q6, QStringLiteral("A"), b);
     const double stored = rows.asFloat(rows.visibleRows().front(), QStringLiteral("VALOR2"));
     EXPECT_EQ(cents(traceDerived(inPeriod(b), *right, QStringLiteral("VALOR2")).total), cents(stored));
     EXPECT_NE(cents(traceDerived(inPeriod(b), wrong, QStringLiteral("VALOR2")).total), cents(stored));
@@ -269,7 +270,7 @@ TEST_F(DemoLedger, AWrongMappingIsCaught) {
 
 struct RequestCase {
     const char* name;
-    const char* table;
+    TableId table;
     int seq;
     QStringList key;
     const char* column;
@@ -282,8 +283,7 @@ TEST_P(TraceRequestTest, ARequestNamingNoFigureIsRefusedWithItsReason) {
     const RequestCase& c = GetParam();
     LedgerFixture ledger;
     try {
-        traceFigure(inPeriod(quarterBounds(1, 1)), QLatin1String(c.table), c.seq, c.key,
-                    QLatin1String(c.column));
+        traceFigure(inPeriod(quarterBounds(1, 1)), c.table, c.seq, c.key, QLatin1String(c.column));
         FAIL() << "no refusal";
     } catch (const TraceRequestError& e) {
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
@@ -292,11 +292,11 @@ TEST_P(TraceRequestTest, ARequestNamingNoFigureIsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TraceRequestTest,
-    ::testing::Values(RequestCase{"HeadingLine", "1", 2, {"11130311"}, "ACUMULADO", "linhas de dados: 4, 11"},
-                      RequestCase{
-                          "TooManyKeyParts", "1", 4, {"1", "2"}, "ACUMULADO", "tem 1 partes (RECEITA)"},
-                      RequestCase{"UnknownColumn", "2", 3, {"02"}, "SALDO", "colunas: PREV_INICIAL"},
-                      RequestCase{"DerivedTable", "6", 1, {"A"}, "VALOR2", "só os quadros 1 a 4"}),
+    ::testing::Values(
+        RequestCase{"HeadingLine", TableId::Q1, 2, {"11130311"}, "ACUMULADO", "linhas de dados: 4, 11"},
+        RequestCase{"TooManyKeyParts", TableId::Q1, 4, {"1", "2"}, "ACUMULADO", "tem 1 partes (RECEITA)"},
+        RequestCase{"UnknownColumn", TableId::Q2, 3, {"02"}, "SALDO", "colunas: PREV_INICIAL"},
+        RequestCase{"DerivedTable", TableId::Q6, 1, {"A"}, "VALOR2", "só os quadros 1 a 4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A revenue code with only a deduction posting: the engine appends its row with the
@@ -307,12 +307,12 @@ TEST(FigureTraceFixtureTest, DeductionSignFollowsTheEngine) {
     ledger.post(QDate(2020, 2, 11), QStringLiteral("621200000"), 0, 500.00, QStringLiteral("11180111"));
     ledger.post(QDate(2020, 2, 12), QStringLiteral("621320000"), 0, 30.00, QStringLiteral("11180111"));
     const PeriodBounds b = quarterBounds(1, 1);
-    const FigureTrace onlyDeduction = traceFigure(inPeriod(b), QStringLiteral("1"), 4,
-                                                  {QStringLiteral("11130341")}, QStringLiteral("ACUMULADO"));
+    const FigureTrace onlyDeduction =
+        traceFigure(inPeriod(b), TableId::Q1, 4, {QStringLiteral("11130341")}, QStringLiteral("ACUMULADO"));
     EXPECT_EQ(onlyDeduction.figure, 40.0);
     EXPECT_EQ(onlyDeduction.postingCents(), 4000);
-    const FigureTrace both = traceFigure(inPeriod(b), QStringLiteral("1"), 4, {QStringLiteral("11180111")},
-                                         QStringLiteral("ACUMULADO"));
+    const FigureTrace both =
+        traceFigure(inPeriod(b), TableId::Q1, 4, {QStringLiteral("11180111")}, QStringLiteral("ACUMULADO"));
     EXPECT_EQ(both.figure, 470.0);
     EXPECT_EQ(both.postingCents(), 47000);
     ASSERT_EQ(both.postings.size(), 2u);

@@ -141,20 +141,20 @@ TEST_P(TEnsinoQ6Return, FundebRetainedAndNotApplied) {
     RowSet nine;
     TEnsinoQ9::GeraQuadroB(context(), nine);
     struct Traced {
-        const char* table;
+        TableId table;
         int row;
         const RowSet& stored;
     };
-    for (const Traced& t :
-         {Traced{"6", int(NOT_RETURNED) + 1, c}, Traced{"6", int(NET_RET) + 1, c}, Traced{"9", 1, nine}})
+    for (const Traced& t : {Traced{TableId::Q6, int(NOT_RETURNED) + 1, c},
+                            Traced{TableId::Q6, int(NET_RET) + 1, c}, Traced{TableId::Q9, 1, nine}})
         for (const char* f : {"EMPENHADO", "LIQUIDADO", "PAGO"}) {
             const QString column = QLatin1String(f);
-            const QString part =
-                QLatin1String(t.table) == QLatin1String("6") ? QStringLiteral("C") : QStringLiteral("B");
-            const DerivedFigure* figure = findDerivedFigure(QLatin1String(t.table), part, t.row, column);
-            ASSERT_NE(figure, nullptr) << t.table << " " << t.row;
+            const QString part = t.table == TableId::Q6 ? QStringLiteral("C") : QStringLiteral("B");
+            const DerivedFigure* figure = findDerivedFigure(t.table, part, t.row, column);
+            const std::string table = tableName(t.table).toStdString();
+            ASSERT_NE(figure, nullptr) << table << " " << t.row;
             EXPECT_EQ(traceDerived(context(), *figure, column).total, t.stored.asFloat(t.row - 1, column))
-                << k.reason << ": table " << t.table << " row " << t.row << " " << f;
+                << k.reason << ": table " << table << " row " << t.row << " " << f;
         }
 }
 

@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RefusalCase {
     const char* name;
     Filter filter;
-    const char* control;
+    InputField field;
     const char* message;
 };
 
@@ -213,7 +213,7 @@ TEST_P(AccountConsultationRefusalTest, RefusesWithAMessageAndRunsNoQuery) {
     EXPECT_FALSE(consultation.pesquisa(ledger_->dm(), c.filter, &wait));
     EXPECT_EQ(ledger_->dm().statementCount(), before) << "nothing reached the database";
     EXPECT_EQ(consultation.MsgErro(), QString::fromUtf8(c.message));
-    EXPECT_EQ(consultation.ComponenteFocus(), QLatin1String(c.control));
+    EXPECT_EQ(consultation.ComponenteFocus(), c.field);
     EXPECT_TRUE(consultation.rows().empty()) << "the previous result is gone";
     EXPECT_EQ(consultation.totalCents(), 0);
     EXPECT_EQ(wait.shown, 0);
@@ -222,20 +222,23 @@ TEST_P(AccountConsultationRefusalTest, RefusesWithAMessageAndRunsNoQuery) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AccountConsultationRefusalTest,
     ::testing::Values(
-        RefusalCase{"LetterInFunction", with([](Filter& f) { f.funcao = QStringLiteral("12a"); }), "edFuncao",
-                    "O campo Função aceita somente números (foi digitado \"12a\")."},
+        RefusalCase{"LetterInFunction", with([](Filter& f) { f.funcao = QStringLiteral("12a"); }),
+                    InputField::Function, "O campo Função aceita somente números (foi digitado \"12a\")."},
         RefusalCase{"InjectionInFunction", with([](Filter& f) { f.funcao = QStringLiteral("12) OR (1=1"); }),
-                    "edFuncao", "O campo Função aceita somente números (foi digitado \"12) OR (1=1\")."},
-        RefusalCase{"NegativeFunction", with([](Filter& f) { f.funcao = QStringLiteral("-12"); }), "edFuncao",
-                    "O campo Função aceita somente números (foi digitado \"-12\")."},
+                    InputField::Function,
+                    "O campo Função aceita somente números (foi digitado \"12) OR (1=1\")."},
+        RefusalCase{"NegativeFunction", with([](Filter& f) { f.funcao = QStringLiteral("-12"); }),
+                    InputField::Function, "O campo Função aceita somente números (foi digitado \"-12\")."},
         RefusalCase{"DecimalSubfunction", with([](Filter& f) {
                         f.sub1 = QStringLiteral("36.1");
                         f.sub2 = QStringLiteral("400");
                     }),
-                    "edSub1", "O campo SubFunção aceita somente números (foi digitado \"36.1\")."},
+                    InputField::SubfunctionFrom,
+                    "O campo SubFunção aceita somente números (foi digitado \"36.1\")."},
         // Checked even when the range is incomplete: a typing mistake deserves a message.
         RefusalCase{"InjectionInSecondSubfunction",
-                    with([](Filter& f) { f.sub2 = QStringLiteral("361' OR 1=1 --"); }), "edSub2",
+                    with([](Filter& f) { f.sub2 = QStringLiteral("361' OR 1=1 --"); }),
+                    InputField::SubfunctionTo,
                     "O campo SubFunção (até) aceita somente números (foi digitado \"361' OR 1=1 --\")."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
 

@@ -177,6 +177,24 @@ void TFrmConsultaContas::edSub1Exit() {
     if (edSub2->text().isEmpty()) edSub2->setText(edSub1->text());
 }
 
+QWidget* TFrmConsultaContas::control(InputField field) const {
+    switch (field) {
+    case InputField::Function:
+        return edFuncao;
+    case InputField::SubfunctionFrom:
+        return edSub1;
+    case InputField::SubfunctionTo:
+        return edSub2;
+    case InputField::StartDate:
+        return evDtINI;
+    case InputField::EndDate:
+        return EvDtFIM;
+    case InputField::None:
+        break;
+    }
+    return nullptr;
+}
+
 void TFrmConsultaContas::BitBtn1Click() {
     bool ok = false;
     try {
@@ -192,7 +210,7 @@ void TFrmConsultaContas::BitBtn1Click() {
         // The grid no longer holds the last search's records: neither does the count.
         StatusBar1->setText(AccountConsultation::initialStatusText());
         prompt().message(Prompt::Icon::Warning, QLatin1String(kCaption), consultation_.MsgErro());
-        if (auto* w = findChild<QWidget*>(consultation_.ComponenteFocus())) w->setFocus();
+        if (QWidget* w = control(consultation_.ComponenteFocus())) w->setFocus();
         return;
     }
     StatusBar1->setText(AccountConsultation::statusText(int(consultation_.rows().size())));

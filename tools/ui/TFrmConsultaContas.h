@@ -57,6 +57,8 @@ class TFrmConsultaContas : public QDialog {
     void resizeEvent(QResizeEvent* event) override;
 
   private:
+    // The control that shows a field a refusal names.
+    QWidget* control(InputField field) const;
     void showResult();
     void fitNameColumn();
 

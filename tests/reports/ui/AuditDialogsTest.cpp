@@ -29,7 +29,7 @@ TEST(PostingsDialogTest, ShowsEveryPostingAndTheFigure) {
     ledger.post(QDate(2020, 2, 11), QStringLiteral("621200000"), 0, 500.00, QStringLiteral("11180111"));
     ledger.post(QDate(2020, 2, 12), QStringLiteral("621320000"), 0, 30.00, QStringLiteral("11180111"));
     ledger.post(QDate(2020, 2, 13), QStringLiteral("621200000"), 0, 99.00, QStringLiteral("11130311"));
-    const FigureTrace t = traceFigure(auditContext(ledger.dm(), firstQuarter(), 1), QStringLiteral("1"), 4,
+    const FigureTrace t = traceFigure(auditContext(ledger.dm(), firstQuarter(), 1), TableId::Q1, 4,
                                       {QStringLiteral("11180111")}, QStringLiteral("ACUMULADO"));
     const QLocale locale(QLocale::Portuguese, QLocale::Brazil);
     QLocale::setDefault(locale);

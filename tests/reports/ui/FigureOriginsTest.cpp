@@ -56,7 +56,7 @@ TEST(FigureOriginsTest, PrintedTableOneFigureLeadsToItsPostings) {
             if (grid->item(row, column) && !grid->item(row, column)->text().isEmpty())
                 d.openCell(0, row, column);
     };
-    auto w = createParameterWindow(QStringLiteral("1"), hooks);
+    auto w = createParameterWindow(TableId::Q1, hooks);
     w->FormShow();
     EXPECT_FALSE(w->btnOrigem()->isEnabled());
     w->evDataIni()->setDate(QDate(2020, 4, 1));
@@ -70,7 +70,7 @@ TEST(FigureOriginsTest, PrintedTableOneFigureLeadsToItsPostings) {
         return r.key == QStringList{QStringLiteral("171801")};
     });
     ASSERT_NE(it, requests.end());
-    EXPECT_EQ(it->table, QStringLiteral("1"));
+    EXPECT_EQ(it->table, TableId::Q1);
     EXPECT_EQ(it->column, QStringLiteral("ACUMULADO"));
     const AuditPeriod period{QDate(2020, 4, 1), QDate(2020, 6, 30), 2020};
     const FigureTrace trace =
@@ -82,7 +82,7 @@ TEST(FigureOriginsTest, PrintedTableOneFigureLeadsToItsPostings) {
 
 struct DerivedCase {
     const char* name;
-    const char* table;
+    TableId table;
     const char* rowSet;
     int row;
     const char* field;
@@ -104,12 +104,11 @@ TEST_P(DerivedRequestTest, CellNamesPartAndPosition) {
         rows.set(r, QStringLiteral("DESCRICAO"), QStringLiteral("LINHA"));
         if (i != 1) rows.set(r, QStringLiteral("VALOR"), 10.5 * (i + 1));
     }
-    const auto request =
-        FigureOriginsDialog::requestFor(QString::fromLatin1(c.table), QString::fromLatin1(c.rowSet), rows,
-                                        c.row, rows.fieldIndex(QLatin1String(c.field)));
+    const auto request = FigureOriginsDialog::requestFor(c.table, QString::fromLatin1(c.rowSet), rows, c.row,
+                                                         rows.fieldIndex(QLatin1String(c.field)));
     ASSERT_EQ(request.has_value(), c.traced);
     if (!c.traced) return;
-    EXPECT_EQ(request->table, QString::fromLatin1(c.table));
+    EXPECT_EQ(request->table, c.table);
     EXPECT_EQ(request->seq, c.seq);
     EXPECT_EQ(request->key, c.key);
     EXPECT_EQ(request->column, QString::fromLatin1(c.field));
@@ -119,18 +118,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DerivedRequestTest,
     ::testing::Values(
         // The position in the append order, 1-based, not the ORDEM value.
-        DerivedCase{"ThirdRowOfPartB", "5", "Q5B", 2, "VALOR", true, 3, {QStringLiteral("B")}},
+        DerivedCase{"ThirdRowOfPartB", TableId::Q5, "Q5B", 2, "VALOR", true, 3, {QStringLiteral("B")}},
         // Table 5.1's row sets drop the dot of the table's name.
-        DerivedCase{"PartCOfFivePointOne", "5.1", "Q51C", 0, "VALOR", true, 1, {QStringLiteral("C")}},
+        DerivedCase{"PartCOfFivePointOne", TableId::Q51, "Q51C", 0, "VALOR", true, 1, {QStringLiteral("C")}},
         // A single-part table has no part letter.
-        DerivedCase{"SinglePartTable", "8", "Q8", 0, "VALOR", true, 1, {}},
+        DerivedCase{"SinglePartTable", TableId::Q8, "Q8", 0, "VALOR", true, 1, {}},
         // Table 7's rows are the period's applications, named by position like any other.
-        DerivedCase{"ApplicationRowOfTable7", "7", "Q7", 2, "VALOR", true, 3, {}},
+        DerivedCase{"ApplicationRowOfTable7", TableId::Q7, "Q7", 2, "VALOR", true, 3, {}},
         // Only amounts have origins.
-        DerivedCase{"TextCell", "5", "Q5A", 0, "DESCRICAO", false, 0, {}},
-        DerivedCase{"NullAmount", "5", "Q5A", 1, "VALOR", false, 0, {}},
+        DerivedCase{"TextCell", TableId::Q5, "Q5A", 0, "DESCRICAO", false, 0, {}},
+        DerivedCase{"NullAmount", TableId::Q5, "Q5A", 1, "VALOR", false, 0, {}},
         // A row set of another table is not this table's figure.
-        DerivedCase{"ForeignRowSet", "9", "Q5A", 0, "VALOR", false, 0, {}}),
+        DerivedCase{"ForeignRowSet", TableId::Q9, "Q5A", 0, "VALOR", false, 0, {}}),
     [](const ::testing::TestParamInfo<DerivedCase>& info) { return info.param.name; });
 
 TEST(ComplianceButtonTest, ChosenQuarterIsCheckedAndCancelChecksNothing) {

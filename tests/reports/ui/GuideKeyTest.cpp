@@ -21,25 +21,25 @@ class GuideKeyTest : public ::testing::Test {
 
 TEST_F(GuideKeyTest, F1InATablesWindowAsksForThatTablesPage) {
     const struct {
-        const char* table;
+        TableId table;
         const char* page;
     } cases[] = {
-        {"1", "quadro-1.html"},
-        {"5.1", "quadro-5-1.html"}, // the dot cannot stay in a page name
-        {"8", "quadro-8.html"},     // the list calls it QUADRO 7; its page is the table's own
+        {TableId::Q1, "quadro-1.html"},
+        {TableId::Q51, "quadro-5-1.html"}, // the dot cannot stay in a page name
+        {TableId::Q8, "quadro-8.html"},    // the list calls it QUADRO 7; its page is the table's own
     };
     for (const auto& c : cases) {
         QStringList topics;
         ReportHooks hooks;
         hooks.showHelp = [&](const QString& topic) { topics << topic; };
-        auto w = createParameterWindow(QString::fromLatin1(c.table), hooks);
-        ASSERT_NE(w, nullptr) << c.table;
+        auto w = createParameterWindow(c.table, hooks);
+        ASSERT_NE(w, nullptr) << c.page;
         w->show();
         w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << c.table;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get())) << c.page;
         QTest::keyClick(w->evDataIni(), Qt::Key_F1);
-        EXPECT_EQ(topics.join(QLatin1Char(',')), QString::fromLatin1(c.page)) << c.table;
-        EXPECT_TRUE(guidePagesOpened().contains(QString::fromLatin1(c.page))) << c.table;
+        EXPECT_EQ(topics.join(QLatin1Char(',')), QString::fromLatin1(c.page)) << c.page;
+        EXPECT_TRUE(guidePagesOpened().contains(QString::fromLatin1(c.page))) << c.page;
         w->close();
     }
     EXPECT_TRUE(prompts.shown.empty());

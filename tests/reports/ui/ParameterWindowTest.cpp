@@ -80,7 +80,7 @@ class ParameterWindowTest : public ::testing::Test {
                 shownRows.push_back(jsonRows(static_cast<TdmQuadro1&>(t).cdsQ1));
                 shownReports.push_back(buildTableReport(t, ledger.dm()));
             };
-        auto w = createParameterWindow(QStringLiteral("1"), std::move(hooks));
+        auto w = createParameterWindow(TableId::Q1, std::move(hooks));
         w->FormShow();
         return w;
     }
@@ -157,17 +157,28 @@ TEST_F(ParameterWindowTest, EnterInAnUnfinishedEndDateIsRefusedAndKeepsTheField)
     }
 }
 
-TEST_F(ParameterWindowTest, LaterMonthIsRefusedWithFocusOnTheEndDate) {
-    auto w = window();
-    w->show();
-    setPeriod(*w, QDate(2020, 1, 1), QDate(2020, 7, 1));
-    w->BtnImprimirClick();
-    ASSERT_EQ(prompts.shown.size(), 1u);
-    EXPECT_EQ(prompts.shown[0].icon, Prompt::Icon::Information);
-    EXPECT_EQ(prompts.shown[0].text, QString::fromUtf8(kPeriodRefused));
-    EXPECT_EQ(w->focusWidget(), w->evDataFim());
-    EXPECT_TRUE(shownReports.empty());
-    EXPECT_FALSE(w->waitScreen()->isVisible());
+// The refusal names a field; the window puts the focus on the date it shows it in.
+TEST_F(ParameterWindowTest, RefusedPeriodPutsTheFocusOnTheDateItNames) {
+    struct Case {
+        QDate from, to;
+        const char* message;
+        TEvDateEdit* (TFrmQuadro::*focused)() const;
+    };
+    for (const Case& c : {Case{{2020, 1, 1}, {2020, 7, 1}, kPeriodRefused, &TFrmQuadro::evDataFim},
+                          Case{{2020, 3, 31}, {2020, 1, 1}, kPeriodReversed, &TFrmQuadro::evDataIni}}) {
+        prompts.shown.clear();
+        auto w = window();
+        w->show();
+        setPeriod(*w, c.from, c.to);
+        w->BtnImprimir()->setFocus();
+        w->BtnImprimirClick();
+        ASSERT_EQ(prompts.shown.size(), 1u) << c.message;
+        EXPECT_EQ(prompts.shown[0].icon, Prompt::Icon::Information);
+        EXPECT_EQ(prompts.shown[0].text, QString::fromUtf8(c.message));
+        EXPECT_EQ(w->focusWidget(), ((*w).*c.focused)()) << c.message;
+        EXPECT_TRUE(shownReports.empty());
+        EXPECT_FALSE(w->waitScreen()->isVisible());
+    }
 }
 
 TEST_F(ParameterWindowTest, ThousandsDivideTheAmountsAndTheReportSaysSo) {
@@ -221,7 +232,7 @@ TEST_F(ParameterWindowTest, DatabaseErrorLeavesTheWindowUsable) {
 }
 
 // A window opened for `table` as showing it does, reports not shown.
-std::unique_ptr<TFrmQuadro> openWindow(const QString& table) {
+std::unique_ptr<TFrmQuadro> openWindow(TableId table) {
     ReportHooks hooks;
     hooks.showReport = [](TdmTable&, QWidget*) {};
     auto w = createParameterWindow(table, std::move(hooks));
@@ -231,19 +242,19 @@ std::unique_ptr<TFrmQuadro> openWindow(const QString& table) {
 
 TEST_F(ParameterWindowTest, QuarterAndUnitAreRememberedPerTableOnClosing) {
     {
-        auto w = openWindow(QStringLiteral("5"));
+        auto w = openWindow(TableId::Q5);
         w->cbMesRef()->setCurrentIndex(2);
         w->grUnid()->button(1)->setChecked(true);
         w->reject();
     }
-    auto again = openWindow(QStringLiteral("5"));
+    auto again = openWindow(TableId::Q5);
     EXPECT_EQ(again->cbMesRef()->currentIndex(), 2);
     EXPECT_EQ(again->evDataIni()->date(), QDate(2020, 7, 1));
     EXPECT_EQ(again->evDataFim()->date(), QDate(2020, 9, 30));
     EXPECT_EQ(again->grUnid()->checkedId(), 1);
 
     // Another table keeps its own (here: none yet).
-    auto other = openWindow(QStringLiteral("5.1"));
+    auto other = openWindow(TableId::Q51);
     EXPECT_EQ(other->cbMesRef()->currentIndex(), -1);
     EXPECT_FALSE(other->evDataIni()->date().isValid());
     EXPECT_EQ(other->grUnid()->checkedId(), 0);
@@ -264,7 +275,7 @@ TEST_F(ParameterWindowTest, TypedPeriodIsRememberedAsTypedOnPrinting) {
         w->BtnImprimirClick();
         ASSERT_EQ(shownReports.size(), 1u);
     }
-    auto again = openWindow(QStringLiteral("1"));
+    auto again = openWindow(TableId::Q1);
     EXPECT_EQ(again->cbMesRef()->currentIndex(), -1);
     EXPECT_EQ(again->evDataIni()->date(), QDate(2020, 4, 1));
     EXPECT_EQ(again->evDataFim()->date(), QDate(2020, 5, 31));
@@ -273,7 +284,7 @@ TEST_F(ParameterWindowTest, TypedPeriodIsRememberedAsTypedOnPrinting) {
     // Closing without a period leaves the last choice as it was.
     again->evDataIni()->setDate(QDate());
     again->reject();
-    auto third = openWindow(QStringLiteral("1"));
+    auto third = openWindow(TableId::Q1);
     EXPECT_EQ(third->evDataIni()->date(), QDate(2020, 4, 1));
     EXPECT_EQ(third->evDataFim()->date(), QDate(2020, 5, 31));
 }

@@ -74,7 +74,7 @@ TEST(PreviewFigureTest, DoubleClickOnATableFiveFigureListsWhatExplainLists) {
         EXPECT_FALSE(request);
         QTest::mouseDClick(preview.pagesViewport(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(request);
-        EXPECT_EQ(request->table, QStringLiteral("5"));
+        EXPECT_EQ(request->table, TableId::Q5);
         EXPECT_EQ(request->key, QStringList{QStringLiteral("A")});
         EXPECT_EQ(request->column, QStringLiteral("VALOR2"));
 
@@ -91,7 +91,7 @@ TEST(PreviewFigureTest, DoubleClickOnATableFiveFigureListsWhatExplainLists) {
     }
     // The tool opens the ledger once this process has let it go.
     const testing::ToolRun run = testing::runTool(
-        {QStringLiteral("--home"), home, QStringLiteral("explain"), QStringLiteral("--table"), request->table,
+        {QStringLiteral("--home"), home, QStringLiteral("explain"), QStringLiteral("--table"), tableName(request->table),
          QStringLiteral("--seq"), QString::number(request->seq), QStringLiteral("--key"),
          request->key.join(QLatin1Char('/')), QStringLiteral("--column"), request->column,
          QStringLiteral("--from"), QStringLiteral("01/01/2020"), QStringLiteral("--to"),

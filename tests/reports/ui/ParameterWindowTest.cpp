@@ -319,17 +319,18 @@ TEST(ParameterWindowLookTest, EveryWindowShowsItsTitleWholeAndItsCalendarButtons
     testing::LedgerFixture ledger;
     test::ScriptedPrompt prompts;
     ScopedPrompt scoped(prompts);
-    for (const char* table : {"1", "2", "3", "4", "5", "5.1", "6", "8", "9"}) {
-        auto w = createParameterWindow(QLatin1String(table), {});
-        ASSERT_NE(w, nullptr) << table;
+    for (const char* name : {"1", "2", "3", "4", "5", "5.1", "6", "8", "9"}) {
+        const QString table = QLatin1String(name);
+        auto w = createParameterWindow(*parseTable(table), {});
+        ASSERT_NE(w, nullptr) << name;
         w->show();
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("QUADRO ") + QLatin1String(table));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("QUADRO ") + table);
         auto* strip = w->findChild<QLabel*>(QStringLiteral("Label1"));
         ASSERT_NE(strip, nullptr);
-        EXPECT_GE(strip->width(), strip->sizeHint().width()) << table << ": " << strip->text().toStdString();
+        EXPECT_GE(strip->width(), strip->sizeHint().width()) << name << ": " << strip->text().toStdString();
         for (TEvDateEdit* date : {w->evDataIni(), w->evDataFim()})
-            EXPECT_TRUE(date->showButton()) << table;
-        EXPECT_EQ(w->minimumSize(), w->maximumSize()) << table;
+            EXPECT_TRUE(date->showButton()) << name;
+        EXPECT_EQ(w->minimumSize(), w->maximumSize()) << name;
     }
 }
 

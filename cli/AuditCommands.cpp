@@ -38,12 +38,15 @@ int runCheck(const QStringList& args, const CliIo& io) {
 
     Tdm module;
     module.forecastSetting = forecastSetting(module.settings());
-    const std::optional<AuditPeriod> resolved = periodOrRefusal(p, io);
-    if (!resolved) return kExitUsage;
-    const AuditPeriod& period = *resolved;
     TerminalWait wait(io);
     wait.show(QStringLiteral("Verificando os mínimos legais..."));
-    const ComplianceResult result = checkCompliance(auditContext(module, period, p.unit), period.year);
+    AuditPeriod period;
+    ComplianceResult result;
+    const QString refusal = runComplianceCheck(module, p.quarter, p.from, p.to, p.unit, period, result);
+    if (!refusal.isEmpty()) {
+        io.err(line(refusal));
+        return kExitUsage;
+    }
     io.out(format == QLatin1String("json") ? complianceJson(result) : complianceText(result).toUtf8());
     return result.allMet() ? kExitOk : kExitUnmet;
 }
@@ -68,6 +71,8 @@ int runExplain(const QStringList& args, const CliIo& io) {
 
     Tdm module;
     module.forecastSetting = forecastSetting(module.settings());
+    // The period's check and every filter's postings come from one ledger state.
+    const Tdm::Snapshot snapshot(module);
     const std::optional<AuditPeriod> resolved = periodOrRefusal(p, io);
     if (!resolved) return kExitUsage;
     const AuditPeriod& period = *resolved;

@@ -22,14 +22,20 @@ QString unitText(int grUnidIndex) {
 
 FrameData loadFrameData(Tdm& dm, const TdmTable& table) {
     FrameData f;
-    f.client = dm.cliente();
-    const QueryResult logo = dm.select(QStringLiteral("SELECT LOGO FROM LOGO"));
-    if (!logo.isEmpty()) f.logo = QImage::fromData(logo.value(0, QStringLiteral("LOGO")).toByteArray());
+    const auto& printed = table.printedLedger();
+    if (printed) {
+        f.client = printed->client;
+        f.logo = QImage::fromData(printed->logo);
+    } else {
+        f.client = dm.cliente();
+        const QueryResult logo = dm.select(QStringLiteral("SELECT LOGO FROM LOGO"));
+        if (!logo.isEmpty()) f.logo = QImage::fromData(logo.value(0, QStringLiteral("LOGO")).toByteArray());
+    }
     f.periodo = table.periodo;
     f.unit = unitText(table.grUnidIndex);
     f.footerSuffix = dm.footerVersionSuffix;
     // The report's start: which signature regions show (this may ask, and open the window).
-    f.signatures = reportSignatures(dm, table.KORA_EMPRESA);
+    f.signatures = reportSignatures(dm, table.KORA_EMPRESA, printed ? &printed->signatures : nullptr);
     return f;
 }
 

@@ -62,7 +62,7 @@ bool TdmTable::compute(const QString& dataIniText, const QString& dataFimText, c
         // Every statement of the print reads the same ledger, and none is sent twice: the
         // last-posting check (again, on that ledger), the rows, the header and the signatures.
         const Tdm::Snapshot snapshot(*db_);
-        if (!checkLastJournalDate(dataFimDate, *this)) return false;
+        if (!checkLastJournalDate(*db_, dataFimDate, *this)) return false;
         for (auto& [name, rows] : rowSets())
             rows->clear();
         generate(TableContext{period_, LedgerSession(*db_), TableSettings{db_->forecastSetting}});

@@ -178,9 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The check reads every engine's rows (Tables 1 to 3 again for 5, 5.1 and 6) from one ledger
-// state: a FUNDEB receipt another workstation commits halfway through counts nowhere, not in the
-// later engines' base alone.
-TEST(ComplianceCheckTest, AReceiptCommittedHalfwayThroughTheCheckCountsNowhere) {
+// state: FUNDEB receipts another workstation commits before each of its statements count nowhere,
+// not in the engines that read after them alone.
+TEST(ComplianceCheckTest, ReceiptsCommittedWhileTheCheckRunsCountNowhere) {
     LedgerFixture ledger;
     fundebLedger(ledger, 650, 330);
     Tdm& tdm = ledger.dm();
@@ -198,16 +198,12 @@ TEST(ComplianceCheckTest, AReceiptCommittedHalfwayThroughTheCheckCountsNowhere) 
             out.insert(out.end(), {row.base, row.required, row.applied});
         return out;
     };
-    int statements = 0;
-    tdm.beforeStatement = [&](const QString&) { ++statements; };
     const ComplianceResult before = check();
-    ASSERT_GT(statements, 4);
 
     Tdm other(tdm.settings());
-    const int halfway = statements / 2;
-    int seen = 0;
+    int receipts = 0;
     tdm.beforeStatement = [&](const QString&) {
-        if (++seen != halfway) return;
+        ++receipts;
         other.execute(QStringLiteral("INSERT INTO CONDIA_TCE (DATAE, BALCO, DEBIT, CREDI, CODRE, IE, UG, "
                                      "FONGRUPO, VINGRUPO, VINCODIGO) VALUES (?, '621200000', 0, 1000, "
                                      "'17580111', 10, 1, '02', '261', '001')"),
@@ -215,11 +211,13 @@ TEST(ComplianceCheckTest, AReceiptCommittedHalfwayThroughTheCheckCountsNowhere) 
     };
     const ComplianceResult during = check();
     tdm.beforeStatement = nullptr;
+    ASSERT_GT(receipts, 4);
     EXPECT_EQ(figures(during), figures(before));
     EXPECT_EQ(during.allMet(), before.allMet());
 
     const ComplianceResult after = check();
-    EXPECT_EQ(rowOf(after, "FUNDEB_MAGISTERIO").base, 2000.0) << "the receipt counts in the next check";
+    EXPECT_EQ(rowOf(after, "FUNDEB_MAGISTERIO").base, 1000.0 * (1 + receipts))
+        << "the receipts count in the next check";
 }
 
 } // namespace

@@ -40,12 +40,15 @@ int runCheck(const QStringList& args, const CliIo& io) {
 
     Tdm module;
     module.forecastSetting = forecastSetting(module.settings());
-    const std::optional<AuditPeriod> resolved = periodOrRefusal(p, io);
-    if (!resolved) return kExitUsage;
-    const AuditPeriod& period = *resolved;
     TerminalWait wait(io);
     wait.show(QStringLiteral("Verificando os mínimos legais..."));
-    const ComplianceResult result = checkCompliance(auditContext(module, period, p.unit), period.year);
+    AuditPeriod period;
+    ComplianceResult result;
+    const QString refusal = runComplianceCheck(module, p.quarter, p.from, p.to, p.unit, period, result);
+    if (!refusal.isEmpty()) {
+        io.err(line(refusal));
+        return kExitUsage;
+    }
     if (const std::optional<QString> pdf = o.value("--pdf")) {
         module.footerVersionSuffix = report::footerVersionSuffix(module.cliente().MEXER.trimmed());
         wait.note(QStringLiteral("Gravando o relatório em %1").arg(*pdf));
@@ -79,6 +82,8 @@ int runExplain(const QStringList& args, const CliIo& io) {
 
     Tdm module;
     module.forecastSetting = forecastSetting(module.settings());
+    // The period's check and every filter's postings come from one ledger state.
+    const Tdm::Snapshot snapshot(module);
     const std::optional<AuditPeriod> resolved = periodOrRefusal(p, io);
     if (!resolved) return kExitUsage;
     const AuditPeriod& period = *resolved;

@@ -105,7 +105,8 @@ int runTable(const QStringList& args, const CliIo& io) {
     }
     const std::optional<QString> output = o.value("--output");
     // Every format writes the same row sets.
-    const report::SpreadsheetTable sheet = report::spreadsheetTable(*tdm, module.cliente().CLNT1);
+    // The entity's name as the print's snapshot read it, with the rows.
+    const report::SpreadsheetTable sheet = report::spreadsheetTable(*tdm, tdm->printedLedger()->client.CLNT1);
     if (format == QLatin1String("xlsx")) {
         wait.note(QStringLiteral("Gravando a planilha em %1").arg(*output));
         report::writeXlsx(sheet, *output);

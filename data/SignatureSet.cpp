@@ -80,10 +80,12 @@ void SignatureSet::prepare(Tdm& dm, QString* warning) {
     }
     DataPacket loaded = open_ ? packet_ : emptyPacket();
     QString loadWarning;
-    store.load(loaded, path, &loadWarning);
-    packet_ = std::move(loaded);
-    open_ = true;
-    addMissingFields();
+    if (store.load(loaded, path, &loadWarning)) {
+        // The edits not saved are gone with the rows they were made in.
+        edited_.clear();
+        asRead_.clear();
+    }
+    adopt(std::move(loaded));
     if (warning) *warning = loadWarning.isEmpty() ? existsWarning : loadWarning;
 }
 
@@ -110,6 +112,12 @@ QVariant conformed(const QVariant& v, PacketType type) {
 
 } // namespace
 
+void SignatureSet::adopt(DataPacket stored) {
+    packet_ = std::move(stored);
+    open_ = true;
+    addMissingFields();
+}
+
 void SignatureSet::addMissingFields() {
     for (const PacketField& f : emptyPacket().fields) {
         const int col = packet_.fieldIndex(f.name);
@@ -122,6 +130,10 @@ void SignatureSet::addMissingFields() {
         // A document written elsewhere with another type for a known field (a flag for a role
         // index) would refuse every value put in it, and every later save with it.
         PacketField& stored = packet_.fields[size_t(col)];
+        // A narrower text field would refuse what the window lets be typed; a wider one keeps its
+        // values.
+        if (stored.type == f.type && f.type == PacketType::String)
+            stored.width = std::max(stored.width, f.width);
         if (stored.type == f.type) continue;
         stored.type = f.type;
         stored.subtype.clear();
@@ -189,12 +201,16 @@ void SignatureSet::put(const EntitySignatures& e) {
         packet_.rows.emplace_back(packet_.fields.size());
         row = int(packet_.rows.size()) - 1;
     }
+    const QString code = entityCode(e.codEmpresa);
+    if (!edited_.contains(code)) {
+        edited_ << code;
+        asRead_.insert(code, find(code));
+    }
     auto& values = packet_.rows[size_t(row)];
     const auto set = [&](const QString& name, const QVariant& v) {
         values[size_t(packet_.fieldIndex(name))] = v;
     };
-    set(QStringLiteral("COD_EMPRESA"), entityCode(e.codEmpresa));
-    if (!edited_.contains(entityCode(e.codEmpresa))) edited_ << entityCode(e.codEmpresa);
+    set(QStringLiteral("COD_EMPRESA"), code);
     for (int place : {0, 1, 2}) {
         const Signature& s = e.places[size_t(place)];
         set(fieldName("FAZ", place), s.faz);
@@ -205,16 +221,53 @@ void SignatureSet::put(const EntitySignatures& e) {
     }
 }
 
+namespace {
+
+// The server's answer when another transaction stored the same document after this one began.
+bool concurrentUpdate(const DbError& e) {
+    return e.text().contains(QLatin1String("concurrent update"), Qt::CaseInsensitive) ||
+           e.text().contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 void SignatureSet::save(Tdm& dm, QString* warning) {
+    const QString path = documentPath(dm);
+    // A file left in the data directory is imported on its own first: a refused save cannot
+    // undo its rename.
+    QString importWarning;
+    DocumentStore(dm, move_).exists(path, &importWarning);
     SignatureSet current;
     current.move_ = move_;
-    current.prepare(dm);
-    for (const QString& code : std::as_const(edited_))
-        if (const std::optional<EntitySignatures> e = find(code)) current.put(*e);
-    DocumentStore(dm, move_).save(current.packet_, documentPath(dm), warning);
+    QString storeWarning;
+    try {
+        Tdm::Transaction transaction(dm);
+        current.prepare(dm);
+        for (const QString& code : std::as_const(edited_))
+            if (current.find(code) != asRead_.value(code))
+                throw SignatureConflict(
+                    QStringLiteral(
+                        "As assinaturas da entidade %1 foram alteradas em outra estação depois que "
+                        "foram lidas aqui; nada foi gravado. Feche a janela e abra-a de novo para "
+                        "ver as assinaturas gravadas.")
+                        .arg(code));
+        for (const QString& code : std::as_const(edited_))
+            if (const std::optional<EntitySignatures> e = find(code)) current.put(*e);
+        DocumentStore(dm, move_).save(current.packet_, path, &storeWarning);
+        transaction.commit();
+    } catch (const SignatureConflict&) {
+        throw;
+    } catch (const DbError& e) {
+        if (!concurrentUpdate(e)) throw;
+        throw SignatureConflict(
+            QStringLiteral("Outra estação gravou assinaturas ao mesmo tempo; nada foi gravado "
+                           "aqui. Confirme de novo."));
+    }
+    if (warning) *warning = storeWarning.isEmpty() ? importWarning : storeWarning;
     packet_ = std::move(current.packet_);
     open_ = true;
     edited_.clear();
+    asRead_.clear();
 }
 
 } // namespace tesmira

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/DataPacket.h"
+#include "data/DbError.h"
 #include "data/StoredDocuments.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -11,6 +13,12 @@
 namespace tesmira {
 
 class Tdm;
+
+// A save refused because another workstation changed the signatures meanwhile: nothing stored.
+class SignatureConflict : public DbError {
+  public:
+    using DbError::DbError;
+};
 
 // Left, centre and right, in the order of the set's field names.
 enum class SignaturePlace { Esquerda = 0, Centro = 1, Direita = 2 };
@@ -21,6 +29,7 @@ struct Signature {
     QString cargo;
     QString cpf;
     int tipo = 0; // index of the role last chosen in the window (0 = none)
+    bool operator==(const Signature&) const = default;
 };
 
 // One entity's row of the signature set.
@@ -28,6 +37,7 @@ struct EntitySignatures {
     QString codEmpresa; // already reduced by entityCode()
     std::array<Signature, 3> places;
 
+    bool operator==(const EntitySignatures&) const = default;
     Signature& at(SignaturePlace p) { return places[size_t(p)]; }
     const Signature& at(SignaturePlace p) const { return places[size_t(p)]; }
 };
@@ -53,9 +63,14 @@ class SignatureSet {
     void close();
 
     // Opens the set when needed and loads the stored document into it (importing a file left in
-    // the data directory); without a stored document the set keeps what it had. `warning` gets
-    // the store's message about a file it could not move aside. Throws DbError.
+    // the data directory), dropping edits not saved; without a stored document the set keeps what
+    // it had. `warning` gets the store's message about a file it could not move
+    // aside. Throws DbError.
     void prepare(Tdm& dm, QString* warning = nullptr);
+
+    // Takes a stored document as the set's rows, as prepare() does with what it loads: fields
+    // missing are added, known fields stored with another type are conformed.
+    void adopt(DataPacket stored);
 
     // Restricts filteredRow() to one entity (reduced by entityCode()); the filter stays on until
     // cleared.
@@ -67,9 +82,11 @@ class SignatureSet {
     std::optional<EntitySignatures> find(const QString& code) const;
     // Edits the entity's row, or appends one; save() stores it.
     void put(const EntitySignatures& row);
-    // Stores the entities put since the last save: the stored document is read again just
-    // before, and only their rows are replaced in it, so that what another workstation saved
-    // for other entities meanwhile is kept. The set then holds the document as stored. Throws
+    // Stores the entities put since the last save: in one transaction the stored document is
+    // read again and only their rows are replaced in it, so that what another workstation saved
+    // for other entities meanwhile is kept. When another workstation changed one of those
+    // entities since this set read it, or stored the document while this save ran, nothing is
+    // stored and SignatureConflict is thrown. The set then holds the document as stored. Throws
     // DbError; the stored document and the set are then unchanged.
     void save(Tdm& dm, QString* warning = nullptr);
 
@@ -86,6 +103,8 @@ class SignatureSet {
     DataPacket packet_;
     bool open_ = false;
     QStringList edited_; // entity codes put since the last save
+    // Their rows as this set read them (none for an entity that had no row).
+    QHash<QString, std::optional<EntitySignatures>> asRead_;
     std::optional<QString> filter_;
     FileMove move_;
 };

@@ -122,7 +122,9 @@ bool DocumentStore::moveAside(const QString& path, QString* warning) {
 }
 
 void DocumentStore::importFile(const QString& path, QString* warning) {
-    if (!isFile(path)) return;
+    // A print's snapshot writes nothing: the file waits for the next load outside one, and the
+    // stored copy serves meanwhile.
+    if (dm_.inSnapshot() || !isFile(path)) return;
     const FileCopy copy = readFile(path);
     if (storedMarker(path) == copy.fingerprint) {
         moveAside(path, warning);

@@ -22,7 +22,7 @@ using FileMove = std::function<bool(const QString& from, const QString& to)>;
 // serves, with a warning; only when it cannot be renamed does the import fail. Database and
 // parse failures throw DbError and leave the store and the caller's set as they were. A file that could not
 // be renamed is not a failure: the operation completes and `warning`, when given, receives a message for the
-// user (it is cleared otherwise).
+// user (it is cleared otherwise). Inside a snapshot of the ledger (a print) nothing is imported.
 class DocumentStore {
   public:
     explicit DocumentStore(Tdm& dm, FileMove move = {});

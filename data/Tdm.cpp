@@ -2,6 +2,7 @@
 
 #include "data/Conexao.h"
 #include "data/DbError.h"
+#include "data/ReadOnlySnapshot.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -84,10 +85,20 @@ int Tdm::bytesPerChar() {
 
 Tdm::Snapshot::Snapshot(Tdm& dm) : dm_(dm) {
     if (dm_.snapshotDepth_++ > 0 || dm_.queryMode == QueryMode::StatementByStatement) return;
-    // The driver's transaction is a snapshot one: every statement until the commit reads the
-    // ledger as it was at the start.
+    // Every statement until the commit reads the ledger as it was at the start. The driver's own
+    // transaction would do that too, but writing and waiting for locks without limit: it serves
+    // only where a read-only one cannot be handed to the driver.
     QSqlDatabase db = dm_.Conexao();
-    if (!db.transaction()) {
+    try {
+        if (!dm_.driverTransaction_ && !dm_.inTransaction_)
+            dm_.driverTransaction_ = locateDriverTransaction(db);
+        dm_.snapshotReadOnly_ = dm_.driverTransaction_ && *dm_.driverTransaction_ &&
+                                beginReadOnlySnapshot(db, **dm_.driverTransaction_);
+    } catch (const DbError&) {
+        --dm_.snapshotDepth_;
+        throw;
+    }
+    if (!dm_.snapshotReadOnly_ && !db.transaction()) {
         --dm_.snapshotDepth_;
         throw DbError(errorText(db.lastError()));
     }
@@ -100,6 +111,7 @@ Tdm::Snapshot::~Snapshot() {
     if (!outermost_) return;
     dm_.answers_.clear();
     dm_.snapshotOpen_ = false;
+    dm_.snapshotReadOnly_ = false;
     // Nothing was written: ending it either way only releases the snapshot.
     QSqlDatabase db = dm_.Conexao();
     if (!db.commit()) db.rollback();
@@ -132,6 +144,7 @@ QueryResult Tdm::run(const QString& sql, const QVariantList& params) {
     if (!q.prepare(sql)) throw DbError(errorText(q.lastError()));
     for (const QVariant& p : params)
         q.addBindValue(p);
+    if (beforeStatement) beforeStatement(sql);
     ++statements_;
     if (!q.exec()) throw DbError(errorText(q.lastError()));
     const QSqlRecord rec = q.record();
@@ -189,6 +202,7 @@ int Tdm::execute(const QString& sql, const QVariantList& params) {
         if (ok) {
             for (const QVariant& p : params)
                 q.addBindValue(p);
+            if (beforeStatement) beforeStatement(sql);
             ++statements_;
             ok = q.exec();
         }

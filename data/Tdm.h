@@ -8,6 +8,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+#include <cstddef>
+#include <functional>
+#include <optional>
 
 namespace tesmira {
 
@@ -102,8 +105,10 @@ class Tdm {
 
     // While one is alive (and the mode is not StatementByStatement) every select reads the
     // same snapshot of the ledger and a statement already answered is answered again from
-    // memory. Snapshots nest: the outermost one decides. Statements that write are refused
-    // meanwhile: nothing of a print writes.
+    // memory. Snapshots nest: the outermost one decides, so that a command or a window action
+    // that holds one answers from one ledger state whatever it computes inside. The snapshot is a
+    // read-only transaction that never waits for locks: statements that write are refused here
+    // and, where the driver lets the transaction be chosen, by the server too.
     class Snapshot {
       public:
         explicit Snapshot(Tdm& dm);
@@ -116,10 +121,16 @@ class Tdm {
         bool outermost_ = false;
     };
     bool inSnapshot() const { return snapshotDepth_ > 0 && queryMode != QueryMode::StatementByStatement; }
+    // Whether the open snapshot is read-only in the server, not only here.
+    bool snapshotReadOnly() const { return snapshotOpen_ && snapshotReadOnly_; }
     // Results that a select of `sql` (without parameters) is to return inside the current
     // snapshot, fetched by other means; ignored outside a snapshot.
     void remember(const QString& sql, QueryResult result);
     bool remembers(const QString& sql) const { return inSnapshot() && answers_.contains(sql); }
+
+    // Called with each statement just before it goes to the server: for diagnostics and for
+    // tests that change the ledger between two statements of one answer.
+    std::function<void(const QString& sql)> beforeStatement;
 
   private:
     int bytesPerChar();
@@ -132,6 +143,9 @@ class Tdm {
     bool inTransaction_ = false;
     int snapshotDepth_ = 0;
     bool snapshotOpen_ = false;
+    bool snapshotReadOnly_ = false;
+    // Where the driver keeps its transaction: unknown until the first snapshot looks.
+    std::optional<std::optional<std::size_t>> driverTransaction_;
     QHash<QString, QueryResult> answers_;
 };
 

@@ -56,6 +56,16 @@ QString resolveAuditPeriod(int quarter, const QDate& from, const QDate& to, Audi
     return {};
 }
 
+QString runComplianceCheck(Tdm& db, int quarter, const QDate& from, const QDate& to, int divisor,
+                           AuditPeriod& period, ComplianceResult& result) {
+    // Tables 5, 5.1 and 6 each compute Tables 1 to 3: all of them, and the period's check, read
+    // one ledger state, or a posting committed meanwhile would count in some of them only.
+    const Tdm::Snapshot snapshot(db);
+    const QString refusal = resolveAuditPeriod(quarter, from, to, period);
+    if (refusal.isEmpty()) result = checkCompliance(auditContext(db, period, divisor), period.year);
+    return refusal;
+}
+
 PeriodBounds auditBounds(const AuditPeriod& period, int divisor) {
     PeriodBounds b;
     b.AnoExercicio = QString::number(period.year);

@@ -26,6 +26,12 @@ struct AuditPeriod {
 // accepted. Throws DbError when a quarter is asked and the client record has no valid year.
 QString resolveAuditPeriod(int quarter, const QDate& from, const QDate& to, AuditPeriod& period);
 
+// The check as the tool and the window run it: the period resolved (with the last-posting check)
+// and every minimum computed in one snapshot of `db`, the main data module. Returns the refusal,
+// empty when `result` holds the minimums. Throws DbError.
+QString runComplianceCheck(Tdm& db, int quarter, const QDate& from, const QDate& to, int divisor,
+                           AuditPeriod& period, ComplianceResult& result);
+
 // Engine bounds for the period and unit (1 or 1000).
 PeriodBounds auditBounds(const AuditPeriod& period, int divisor);
 // The context the check and the tracing compute in: that period on `db`, with its settings.

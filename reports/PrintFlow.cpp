@@ -6,25 +6,29 @@ namespace tesmira {
 
 namespace {
 
-QVariant lastJournalDate(const QDate& dataFim) {
+QVariant lastJournalDate(Tdm& db, const QDate& dataFim) {
     // The journal's date index is ascending and cannot answer MAX, which then reads the whole
     // journal. The latest date on or after the first of the period's last month is the latest of
     // all whenever there is one; only when there is none is the whole journal read.
     if (dataFim.isValid()) {
         const QueryResult recent =
-            dm->select(QStringLiteral("SELECT MAX(DATAE) AS \"DATA\" FROM CONDIA_TCE WHERE DATAE >= ?"),
-                       {QDate(dataFim.year(), dataFim.month(), 1)});
+            db.select(QStringLiteral("SELECT MAX(DATAE) AS \"DATA\" FROM CONDIA_TCE WHERE DATAE >= ?"),
+                      {QDate(dataFim.year(), dataFim.month(), 1)});
         if (!recent.isEmpty() && !recent.value(0, QStringLiteral("DATA")).isNull())
             return recent.value(0, QStringLiteral("DATA"));
     }
-    const QueryResult r = dm->select(QStringLiteral("SELECT MAX(DATAE) AS \"DATA\" FROM CONDIA_TCE"));
+    const QueryResult r = db.select(QStringLiteral("SELECT MAX(DATAE) AS \"DATA\" FROM CONDIA_TCE"));
     return r.isEmpty() ? QVariant() : r.value(0, QStringLiteral("DATA"));
 }
 
 } // namespace
 
 bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs) {
-    const QVariant last = lastJournalDate(dataFim);
+    return checkLastJournalDate(*dm, dataFim, msgs);
+}
+
+bool checkLastJournalDate(Tdm& db, const QDate& dataFim, TdmBase& msgs) {
+    const QVariant last = lastJournalDate(db, dataFim);
     const QDate lastDate = last.isNull() ? QDate() : last.toDate();
     // By month, and the year with it: a period in a later year is after the last posting too.
     const auto month = [](const QDate& d) { return d.year() * 12 + d.month(); };

@@ -9,6 +9,8 @@
 
 namespace tesmira {
 
+class Tdm;
+
 inline constexpr const char* kPeriodRefused =
     "A data final informada para calculo do relatório é maior que a ultima data encontrada nos \r"
     "lançamentos do Diário AUDESP, esse quadro só poderá ser gerado no período informado após \r"
@@ -18,7 +20,9 @@ inline constexpr const char* kPeriodReversed = "A data inicial é posterior à d
 
 // The last-journal-date check: refuses an end date in a later month than the journal's last
 // posting (month and year; the day does not count), and any date when the journal is empty.
-// On refusal sets the message and the end-date field on `msgs` and returns false.
+// On refusal sets the message and the end-date field on `msgs` and returns false. Reads `db`
+// (in its snapshot when one is open), or the main data module.
+bool checkLastJournalDate(Tdm& db, const QDate& dataFim, TdmBase& msgs);
 bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs);
 
 // The client record's exercise year (CADCLI.MEXER) as a year; nothing when it is not one.

@@ -21,7 +21,17 @@ QString unitText(int grUnidIndex) {
 }
 
 FrameData loadFrameData(Tdm& dm, const TdmTable& table) {
-    return loadFrameData(dm, table.periodo, table.grUnidIndex, table.KORA_EMPRESA);
+    const auto& printed = table.printedLedger();
+    if (!printed) return loadFrameData(dm, table.periodo, table.grUnidIndex, table.KORA_EMPRESA);
+    FrameData f;
+    f.client = printed->client;
+    f.logo = QImage::fromData(printed->logo);
+    f.periodo = table.periodo;
+    f.unit = unitText(table.grUnidIndex);
+    f.footerSuffix = dm.footerVersionSuffix;
+    // The report's start: which signature regions show (this may ask, and open the window).
+    f.signatures = reportSignatures(dm, table.KORA_EMPRESA, &printed->signatures);
+    return f;
 }
 
 FrameData loadFrameData(Tdm& dm, const QString& periodo, int grUnidIndex, const QString& entity) {

@@ -86,23 +86,19 @@ QString defineSignaturesQuestion(const QString& entity) {
                           "relatório será apresentado sem as assinaturas.");
 }
 
-bool VerificaAssinatura(Tdm& dm, const QString& CodEMP) {
-    prepareSignatures(dm);
-    SignatureSet& set = dm.CdsAssinatura;
-    if (CodEMP.trimmed().isEmpty() || !set.isOpen()) return false;
-    const QString code = entityCode(CodEMP);
-    set.setFilter(code);
-    if (set.filteredRow()) return true;
-    if (prompt().ask(Prompt::Icon::Question, QString::fromUtf8(kDefineSignaturesCaption),
-                     defineSignaturesQuestion(code), false)) {
-        AcDefineAssina();
+namespace {
+
+// An entity without signatures: true when the user chose to define them now (the window opened,
+// and this report prints without them).
+bool definesSignaturesNow(const QString& code) {
+    if (!prompt().ask(Prompt::Icon::Question, QString::fromUtf8(kDefineSignaturesCaption),
+                      defineSignaturesQuestion(code), false))
         return false;
-    }
+    AcDefineAssina();
     return true;
 }
 
-std::vector<report::SignatureRegion> signatureRegions(const SignatureSet& set) {
-    const std::optional<EntitySignatures> row = set.filteredRow();
+std::vector<report::SignatureRegion> regionsOf(const std::optional<EntitySignatures>& row) {
     if (!row) return {};
     std::vector<report::SignatureRegion> regions;
     for (const Signature& s : row->places)
@@ -110,7 +106,30 @@ std::vector<report::SignatureRegion> signatureRegions(const SignatureSet& set) {
     return regions;
 }
 
-std::vector<report::SignatureRegion> reportSignatures(Tdm& dm, const QString& codEmp) {
+} // namespace
+
+bool VerificaAssinatura(Tdm& dm, const QString& CodEMP) {
+    prepareSignatures(dm);
+    SignatureSet& set = dm.CdsAssinatura;
+    if (CodEMP.trimmed().isEmpty() || !set.isOpen()) return false;
+    const QString code = entityCode(CodEMP);
+    set.setFilter(code);
+    if (set.filteredRow()) return true;
+    return !definesSignaturesNow(code);
+}
+
+std::vector<report::SignatureRegion> signatureRegions(const SignatureSet& set) {
+    return regionsOf(set.filteredRow());
+}
+
+std::vector<report::SignatureRegion> reportSignatures(Tdm& dm, const QString& codEmp,
+                                                      const SignatureSet* printed) {
+    if (printed) {
+        if (codEmp.trimmed().isEmpty() || !printed->isOpen()) return {};
+        const std::optional<EntitySignatures> row = printed->find(codEmp);
+        if (!row && hasSignatureWindow()) definesSignaturesNow(entityCode(codEmp));
+        return regionsOf(row);
+    }
     if (hasSignatureWindow()) {
         if (!VerificaAssinatura(dm, codEmp)) return {};
     } else {

@@ -56,7 +56,10 @@ bool VerificaAssinatura(Tdm& dm, const QString& CodEMP);
 std::vector<report::SignatureRegion> signatureRegions(const SignatureSet& set);
 
 // What a report starting for entity `codEmp` prints: through VerificaAssinatura when a
-// signature window is installed, else the configured signatures without a question.
-std::vector<report::SignatureRegion> reportSignatures(Tdm& dm, const QString& codEmp);
+// signature window is installed, else the configured signatures without a question. With
+// `printed` (the signatures read with the report's figures) the row comes from there, and the
+// question is asked only when it has none.
+std::vector<report::SignatureRegion> reportSignatures(Tdm& dm, const QString& codEmp,
+                                                      const SignatureSet* printed = nullptr);
 
 } // namespace tesmira

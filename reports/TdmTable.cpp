@@ -3,6 +3,7 @@
 #include "data/Tdm.h"
 #include "reports/PrintFlow.h"
 #include "reports/ReportFrame.h"
+#include "reports/Signatures.h"
 #include "reports/WaitScreen.h"
 
 #include <stdexcept>
@@ -50,14 +51,26 @@ bool TdmTable::compute(const QString& dataIniText, const QString& dataFimText, c
     period_.DataFim = dateLiteral(dataFimDate);
     period_.Divisor = grUnidIndex != 0 ? 1000 : 1;
     if (!db_) throw std::logic_error("a table is computed on an open ledger");
+    // A signature file left in the data directory goes into the ledger now: the snapshot writes
+    // nothing.
+    prepareSignatures(*db_);
 
     wait.show(waitText);
-    for (auto& [name, rows] : rowSets())
-        rows->clear();
     {
-        // Every statement of the print reads the same ledger, and none is sent twice.
+        // Every statement of the print reads the same ledger, and none is sent twice: the
+        // last-posting check (again, on that ledger), the rows, the header and the signatures.
         const Tdm::Snapshot snapshot(*db_);
+        if (!checkLastJournalDate(*db_, dataFimDate, *this)) return false;
+        for (auto& [name, rows] : rowSets())
+            rows->clear();
         generate(TableContext{period_, LedgerSession(*db_), TableSettings{db_->forecastSetting}});
+        PrintedLedger printed;
+        printed.client = db_->cliente();
+        const QueryResult logo = db_->select(QStringLiteral("SELECT LOGO FROM LOGO"));
+        if (!logo.isEmpty()) printed.logo = logo.value(0, QStringLiteral("LOGO")).toByteArray();
+        printed.signatures.prepare(*db_);
+        KORA_EMPRESA = printed.client.EMPRESA;
+        printed_ = std::move(printed);
     }
     wait.hide();
 

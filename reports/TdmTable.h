@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SignatureSet.h"
+#include "data/Tdm.h"
 #include "data/TdmBase.h"
 #include "tables/RowSet.h"
 #include "tables/TableContext.h"
@@ -14,7 +16,6 @@
 
 namespace tesmira {
 
-class Tdm;
 class WaitScreen;
 
 // A printable table's data module: its row sets and the print operation that checks the
@@ -56,6 +57,14 @@ class TdmTable : public TdmBase {
     // now, without showing the report: the rows change when postings did. False when the
     // period is now refused (message set) or nothing was printed yet.
     bool recompute();
+    // What the report's frame prints from the ledger besides the rows, read in the snapshot the
+    // last successful print computed its rows in.
+    struct PrintedLedger {
+        ClientRecord client;
+        QByteArray logo;
+        SignatureSet signatures;
+    };
+    const std::optional<PrintedLedger>& printedLedger() const { return printed_; }
     // First and last day of the last successful print; null dates before one.
     QDate printedFrom() const { return last_ ? last_->ini : QDate(); }
     QDate printedTo() const { return last_ ? last_->fim : QDate(); }
@@ -79,6 +88,7 @@ class TdmTable : public TdmBase {
         int unit = 0;
     };
     std::optional<LastPrint> last_;
+    std::optional<PrintedLedger> printed_;
     PeriodBounds period_;
     // The ledger the module reads: the program's connection when it was created.
     Tdm* db_ = nullptr;

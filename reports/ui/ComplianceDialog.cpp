@@ -173,8 +173,7 @@ void ComplianceDialog::runAndShow(int quarter, const QDate& from, const QDate& t
     QString refusal;
     try {
         const WaitCursor wait;
-        refusal = resolveAuditPeriod(quarter, from, to, period);
-        if (refusal.isEmpty()) result = checkCompliance(auditContext(*dm, period, divisor), period.year);
+        refusal = runComplianceCheck(*dm, quarter, from, to, divisor, period, result);
     } catch (const DbError& e) {
         prompt().message(Prompt::Icon::Error, caption, e.text());
         return;

@@ -142,6 +142,7 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
             std::optional<FigureTrace> t;
             {
                 const WaitCursor wait;
+                const Tdm::Snapshot snapshot(*dm);
                 // Derived tables read Table 3 without its own report's exclusions.
                 t = traceFigure(auditContext(*dm, period_, divisor_), *r.table, r.seq,
                                 r.key.split(QLatin1Char('/')), r.column, Table3Kind::Source);
@@ -177,6 +178,8 @@ std::unique_ptr<PostingsDialog> PostingsDialog::createFor(TableId table, int seq
         std::optional<DerivedTrace> derived;
         {
             const WaitCursor wait;
+            // The period's check and every figure the listing reads come from one ledger state.
+            const Tdm::Snapshot snapshot(*dm);
             const QString refusal = resolveAuditPeriod(quarter, from, to, period);
             if (!refusal.isEmpty()) {
                 prompt().message(Prompt::Icon::Information, caption, refusal);

@@ -86,15 +86,64 @@ TEST(SignatureSetTest, SavesOfDifferentEntitiesFromTwoWorkstationsBothStay) {
         EXPECT_EQ(e->places[1].nome, QLatin1String(name));
     }
 
-    // The same entity from both: the later confirmation wins, the others stay.
+    // The same entity from both: the later confirmation would overwrite one it never saw, and is
+    // refused with nothing stored; the others stay.
     a.put(entity("1", "NOVO A"));
     b.put(entity("1", "NOVO B"));
     a.save(ledger.dm());
+    EXPECT_THROW(b.save(ledger.dm()), SignatureConflict);
+    reread.prepare(ledger.dm());
+    EXPECT_EQ(reread.find(QStringLiteral("1"))->places[1].nome, QStringLiteral("NOVO A"));
+    EXPECT_TRUE(reread.find(QStringLiteral("2")));
+    EXPECT_TRUE(reread.find(QStringLiteral("3")));
+    // Read again, B's change goes in over A's.
+    b.prepare(ledger.dm());
+    b.put(entity("1", "NOVO B"));
     b.save(ledger.dm());
     reread.prepare(ledger.dm());
     EXPECT_EQ(reread.find(QStringLiteral("1"))->places[1].nome, QStringLiteral("NOVO B"));
-    EXPECT_TRUE(reread.find(QStringLiteral("2")));
+}
+
+// Two stores interleaved: B stores another entity while A's save is between its reading and its
+// writing. A's save is refused as a whole (B's entity would otherwise be lost); confirmed again, it
+// keeps both.
+TEST(SignatureSetTest, AStoreBetweenAnotherSavesReadAndWriteRefusesThatSave) {
+    testing::LedgerFixture ledger;
+    Tdm& stationA = ledger.dm();
+    Tdm stationB(stationA.settings());
+    SignatureSet first;
+    first.put(entity("1", "ANTIGO"));
+    first.save(stationA);
+
+    SignatureSet a, b;
+    a.prepare(stationA);
+    b.prepare(stationB);
+    a.put(entity("2", "DA ESTACAO A"));
+    b.put(entity("3", "DA ESTACAO B"));
+    bool interleaved = false;
+    stationA.beforeStatement = [&](const QString& sql) {
+        if (interleaved || !stationA.inTransaction() || !sql.startsWith(QLatin1String("EXECUTE BLOCK")))
+            return;
+        interleaved = true;
+        b.save(stationB);
+    };
+    try {
+        a.save(stationA);
+        ADD_FAILURE() << "A's save should have been refused";
+    } catch (const SignatureConflict& e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("nada foi gravado"))) << e.text().toStdString();
+    }
+    stationA.beforeStatement = nullptr;
+    ASSERT_TRUE(interleaved);
+    SignatureSet reread;
+    reread.prepare(stationA);
+    EXPECT_FALSE(reread.find(QStringLiteral("2"))) << "nothing of A's refused save";
     EXPECT_TRUE(reread.find(QStringLiteral("3")));
+
+    a.save(stationA);
+    reread.prepare(stationA);
+    for (const char* code : {"1", "2", "3"})
+        EXPECT_TRUE(reread.find(QLatin1String(code))) << code;
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,50 @@ TEST(TdmTest, ATransactionKeepsItsStatementsAllOrNone) {
     tdm.execute(rename, {QStringLiteral("C"), QStringLiteral("1111.11.11.11")});
     EXPECT_THROW(tdm.execute(QStringLiteral("UPDATE RECTAB SET NOMRE = CAST(CODRE AS INTEGER)")), DbError);
     EXPECT_EQ(revenueNames(tdm), (QStringList{"C", "B"}));
+}
+
+qint64 currentTransaction(Tdm& tdm, const char* tag) {
+    // A text of its own per call, so that the snapshot's memo cannot answer it.
+    return qint64(tdm.select(QStringLiteral("SELECT CURRENT_TRANSACTION AS T, '%1' AS TAG FROM RDB$DATABASE")
+                                 .arg(QLatin1String(tag)))
+                      .number(0, QStringLiteral("T")));
+}
+
+// A snapshot is one ledger state, read-only in the server: another program's commit is not seen
+// until it ends, and a write sent past the module (a raw statement on its connection) fails at
+// once instead of writing or waiting for the row another program holds.
+TEST(TdmTest, ASnapshotIsOneReadOnlyLedgerStateThatWaitsForNoLock) {
+    LedgerFixture ledger;
+    Tdm& tdm = ledger.dm();
+    ledger.revenueName(QStringLiteral("1111.11.11.11"), QStringLiteral("Um"));
+    Tdm other(tdm.settings());
+    Tdm::Transaction holding(other);
+    other.execute(QStringLiteral("UPDATE RECTAB SET NOMRE = 'Preso' WHERE CODRE = '1111.11.11.11'"));
+    {
+        const Tdm::Snapshot snapshot(tdm);
+        ASSERT_TRUE(tdm.snapshotReadOnly()) << "the driver's transaction could not be replaced";
+        const qint64 first = currentTransaction(tdm, "a");
+        EXPECT_EQ(revenueNames(tdm), QStringList{"Um"}) << "a row another program holds reads as committed";
+        holding.commit();
+        other.execute(QStringLiteral("INSERT INTO RECTAB (CODRE, NOMRE) VALUES ('2222.22.22.22', 'Dois')"));
+        EXPECT_EQ(tdm.select(QStringLiteral("SELECT NOMRE FROM RECTAB ORDER BY NOMRE")).size(), 1)
+            << "what another program commits meanwhile is not seen";
+        EXPECT_EQ(currentTransaction(tdm, "b"), first) << "every statement in one transaction";
+
+        const Tdm::Snapshot inner(tdm);
+        EXPECT_EQ(currentTransaction(tdm, "c"), first) << "the outermost snapshot decides";
+        QSqlQuery write(tdm.Conexao());
+        EXPECT_FALSE(
+            write.exec(QStringLiteral("INSERT INTO RECTAB (CODRE, NOMRE) VALUES ('3333.33.33.33', 'X')")));
+        EXPECT_TRUE(write.lastError().databaseText().contains(QStringLiteral("read-only")))
+            << write.lastError().databaseText().toStdString();
+        EXPECT_THROW(tdm.execute(QStringLiteral("UPDATE RECTAB SET NOMRE = 'X'")), DbError);
+    }
+    EXPECT_EQ(revenueNames(tdm), (QStringList{"Preso", "Dois"})) << "after it, the ledger as it is now";
+    EXPECT_NE(currentTransaction(tdm, "d"), currentTransaction(tdm, "e"))
+        << "each statement on its own again";
+    tdm.execute(QStringLiteral("UPDATE RECTAB SET NOMRE = 'Escrito' WHERE CODRE = '2222.22.22.22'"));
+    EXPECT_EQ(revenueNames(tdm), (QStringList{"Preso", "Escrito"})) << "writes work again";
 }
 
 } // namespace

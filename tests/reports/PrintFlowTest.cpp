@@ -1,4 +1,5 @@
 #include "reports/PrintFlow.h"
+#include "data/SignatureSet.h"
 #include "reports/TdmQuadro1.h"
 #include "reports/WaitScreen.h"
 #include "support/LedgerFixture.h"
@@ -147,6 +148,69 @@ TEST(PrintFlowTest, TableOnePrintNormalisesRevenueCodesAndClearsOldMessages) {
     EXPECT_EQ(module.cdsQ1.asString(*row, QStringLiteral("TITULO")),
               QString(11, QLatin1Char(' ')) + QStringLiteral("171801 - Cota-Parte do FPM"));
     EXPECT_EQ(module.cdsQ1.asInteger(*row, QStringLiteral("SEQ")), 32);
+}
+
+QStringList rowTexts(RowSet& rows) {
+    QStringList out;
+    for (int row : rows.visibleRows()) {
+        QString text;
+        for (int f = 0; f < int(rows.fields().size()); ++f)
+            text += valueText(rows.get(row, f)) + QLatin1Char('|');
+        out << text;
+    }
+    return out;
+}
+
+// Another workstation commits, halfway through a print, a posting, a new name for the
+// municipality and new signatures for its entity: the print's rows, header and signatures are all
+// of the ledger before that commit; the next print has all of it.
+TEST(PrintFlowTest, APrintsRowsHeaderAndSignaturesComeFromOneLedgerState) {
+    LedgerFixture ledger;
+    Tdm& tdm = ledger.dm();
+    ledger.revenueName(QStringLiteral("1718.01.00.00"), QStringLiteral("Cota-Parte do FPM"));
+    ledger.post(QDate(2020, 2, 1), QStringLiteral("621200000"), 0, 5.0, QStringLiteral("171801"));
+    const auto signedBy = [](const char* name) {
+        EntitySignatures e;
+        e.codEmpresa = QStringLiteral("1");
+        e.places[1] = {true, QLatin1String(name), QStringLiteral("CONTADOR"), QString(), 0};
+        return e;
+    };
+    const auto sign = [&](Tdm& station, const char* name) {
+        SignatureSet set;
+        set.prepare(station);
+        set.put(signedBy(name));
+        set.save(station);
+    };
+    sign(tdm, "ANTES");
+
+    TdmQuadro1 module;
+    int reads = 0;
+    tdm.beforeStatement = [&](const QString&) { reads += tdm.inSnapshot() ? 1 : 0; };
+    ASSERT_TRUE(module.imprime(QString(), QString(), QDate(2020, 1, 1), QDate(2020, 2, 29)));
+    const QStringList before = rowTexts(module.cdsQ1);
+    ASSERT_GT(reads, 3);
+
+    Tdm other(tdm.settings());
+    int seen = 0;
+    tdm.beforeStatement = [&](const QString&) {
+        if (!tdm.inSnapshot() || ++seen != reads / 2) return;
+        other.execute(QStringLiteral("INSERT INTO CONDIA_TCE (DATAE, BALCO, DEBIT, CREDI, CODRE, IE) VALUES "
+                                     "(?, '621200000', 0, 7, '171801', 1)"),
+                      {QDate(2020, 2, 2)});
+        other.execute(QStringLiteral("UPDATE CADCLI SET CLNT1 = 'OUTRO NOME'"));
+        sign(other, "DEPOIS");
+    };
+    ASSERT_TRUE(module.imprime(QString(), QString(), QDate(2020, 1, 1), QDate(2020, 2, 29)));
+    tdm.beforeStatement = nullptr;
+    EXPECT_EQ(rowTexts(module.cdsQ1), before);
+    ASSERT_TRUE(module.printedLedger());
+    EXPECT_EQ(module.printedLedger()->client.CLNT1.trimmed(), QStringLiteral("PREFEITURA DE TESTE"));
+    EXPECT_EQ(module.printedLedger()->signatures.find(QStringLiteral("1")), signedBy("ANTES"));
+
+    ASSERT_TRUE(module.imprime(QString(), QString(), QDate(2020, 1, 1), QDate(2020, 2, 29)));
+    EXPECT_NE(rowTexts(module.cdsQ1), before);
+    EXPECT_EQ(module.printedLedger()->client.CLNT1.trimmed(), QStringLiteral("OUTRO NOME"));
+    EXPECT_EQ(module.printedLedger()->signatures.find(QStringLiteral("1")), signedBy("DEPOIS"));
 }
 
 } // namespace

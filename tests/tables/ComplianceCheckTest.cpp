@@ -1,4 +1,5 @@
 #include "tables/ComplianceCheck.h"
+#include "reports/AuditReport.h"
 #include "support/LedgerFixture.h"
 #include "support/TableContexts.h"
 
@@ -247,6 +248,49 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{
             "UnknownFormat", 650, 330, {"--quarter", "1", "--format", "csv"}, 2, "formato não suportado"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The check reads every engine's rows (Tables 1 to 3 again for 5, 5.1 and 6) from one ledger
+// state: FUNDEB receipts another workstation commits before each of its statements count nowhere,
+// not in the engines that read after them alone.
+TEST(ComplianceCheckTest, ReceiptsCommittedWhileTheCheckRunsCountNowhere) {
+    LedgerFixture ledger;
+    fundebLedger(ledger, 650, 330);
+    Tdm& tdm = ledger.dm();
+    const auto check = [&] {
+        AuditPeriod period;
+        ComplianceResult result;
+        const QString refusal =
+            runComplianceCheck(tdm, 0, QDate(2020, 1, 1), QDate(2020, 3, 31), 1, period, result);
+        EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+        return result;
+    };
+    const auto figures = [](const ComplianceResult& r) {
+        std::vector<double> out;
+        for (const ComplianceRow& row : r.rows)
+            out.insert(out.end(), {row.base, row.required, row.applied});
+        return out;
+    };
+    const ComplianceResult before = check();
+
+    Tdm other(tdm.settings());
+    int receipts = 0;
+    tdm.beforeStatement = [&](const QString&) {
+        ++receipts;
+        other.execute(QStringLiteral("INSERT INTO CONDIA_TCE (DATAE, BALCO, DEBIT, CREDI, CODRE, IE, UG, "
+                                     "FONGRUPO, VINGRUPO, VINCODIGO) VALUES (?, '621200000', 0, 1000, "
+                                     "'17580111', 10, 1, '02', '261', '001')"),
+                      {QDate(2020, 2, 10)});
+    };
+    const ComplianceResult during = check();
+    tdm.beforeStatement = nullptr;
+    ASSERT_GT(receipts, 4);
+    EXPECT_EQ(figures(during), figures(before));
+    EXPECT_EQ(during.allMet(), before.allMet());
+
+    const ComplianceResult after = check();
+    EXPECT_EQ(rowOf(after, "FUNDEB_MAGISTERIO").base, 1000.0 * (1 + receipts))
+        << "the receipts count in the next check";
+}
 
 } // namespace
 } // namespace tesmira

@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Tdm.h"
 #include "tables/Arredonda.h"
+#include "tables/SqlWriter.h"
 #include "tables/TEnsinoQ1.h"
 #include "tables/TEnsinoQ2.h"
 #include "tables/TEnsinoQ3.h"
@@ -10,127 +11,15 @@
 
 #include <QMap>
 #include <QVariantList>
+#include <algorithm>
 #include <map>
 
 namespace tesmira {
 
 namespace {
 
-// How one posting line counts in a step, as the step's aggregate column sums it.
-enum class Amount { DebitMinusCredit, CreditMinusDebit, Debit, Credit };
-
-struct StepDef {
-    const char* caption;
-    int filter; // index into the line's filters
-    Amount amount;
-};
-
-// A column of the row: the steps that make it and the sign each is combined with. A sign of 0
-// marks Table 1/2's deduction: subtracted from a row already there, else appended as it is.
-struct ColumnDef {
-    const char* name;
-    std::vector<std::pair<int, int>> steps; // (step index, sign)
-};
-
-struct KeyExpr {
-    const char* field;
-    const char* sql; // the expression the engine's statement returns for that field
-};
-
-// What differs per table. The filters themselves come from the engines (DataLines); the joins
-// and key expressions mirror the engines' select lists so that the filters' aliases resolve and
-// a row's key selects exactly the postings its aggregate record summed.
-struct TableDef {
-    const char* joins;
-    std::vector<KeyExpr> key;
-    std::vector<StepDef> steps;
-    std::vector<ColumnDef> columns;
-};
-
-const char* const kFunction = "COALESCE(P.CDFUNCAO,    D.FUNCAO,    SUBSTRING(E.CFPRO_ANT FROM 1 FOR 2))";
-const char* const kSubfunction = "COALESCE(P.CDSUBFUNCAO, D.SUBFUNCAO, SUBSTRING(E.CFPRO_ANT FROM 4 FOR 3))";
-const char* const kCategory = "COALESCE(P.CDCATEC, E.CATEC, D.CATEC, E.CATEC_ANT)";
-
-const std::vector<StepDef> kRevenueSteps{{"Previsão inicial", 0, Amount::DebitMinusCredit},
-                                         {"Previsão atualizada", 1, Amount::DebitMinusCredit},
-                                         {"Arrecadação", 2, Amount::CreditMinusDebit},
-                                         {"Dedução", 3, Amount::CreditMinusDebit}};
-const std::vector<ColumnDef> kRevenueColumns{
-    {"PREV_INICIAL", {{0, 1}}}, {"PREV_ATUAL", {{1, 1}}}, {"ACUMULADO", {{2, 1}, {3, 0}}}};
-
-TableDef table1() {
-    return {"FROM CONDIA_TCE P LEFT JOIN RECTAB R ON R.CODRENUMERO = (P.CODRE||'0000') ",
-            {{"RECEITA", "P.CODRE"}},
-            kRevenueSteps,
-            kRevenueColumns};
-}
-
-TableDef table2() {
-    return {"FROM CONDIA_TCE P LEFT JOIN FONGRUPO F ON F.FONGRUPO  = P.FONGRUPO "
-            "LEFT JOIN VINCODIGO V ON V.VINGRUPO = P.VINGRUPO AND V.VINCODIGO = P.VINCODIGO "
-            "LEFT JOIN RECTAB R ON R.CODRENUMERO = (P.CODRE||'0000') "
-            "LEFT JOIN DESDIS D ON D.FICHA = P.FICHA_DES LEFT JOIN DESPES E ON E.PKEMP = P.PKEMP "
-            "LEFT JOIN TABCATEC T ON T.CATEC = COALESCE(P.CDCATEC, E.CATEC, D.CATEC, E.CATEC_ANT) ",
-            {{"FONGRUPO", "P.FONGRUPO"},
-             {"VINGRUPO", "P.VINGRUPO"},
-             {"VINCODIGO", "P.VINCODIGO"},
-             {"CODRE", "P.CODRE"},
-             {"CATEC", "T.CATEC"}},
-            kRevenueSteps,
-            kRevenueColumns};
-}
-
-TableDef table3() {
-    return {"FROM CONDIA_TCE P LEFT JOIN FONGRUPO F ON F.FONGRUPO = P.FONGRUPO "
-            "LEFT JOIN VINCODIGO V ON V.VINGRUPO = P.VINGRUPO AND V.VINCODIGO = P.VINCODIGO "
-            "LEFT JOIN DESDIS D ON D.FICHA = P.FICHA_DES LEFT JOIN DESPES E ON E.PKEMP = P.PKEMP "
-            "LEFT JOIN TABCATEC T ON T.CATEC = COALESCE(P.CDCATEC, E.CATEC, D.CATEC, E.CATEC_ANT) "
-            "LEFT JOIN TABSUBFUNCAO S ON S.SUBFUNCAO = "
-            "COALESCE(P.CDSUBFUNCAO, D.SUBFUNCAO, SUBSTRING(E.CFPRO_ANT FROM 4 FOR 3)) ",
-            {{"FUNCAO", kFunction},
-             {"SUBFUNCAO", kSubfunction},
-             {"FONGRUPO", "P.FONGRUPO"},
-             {"VINGRUPO", "COALESCE(P.VINGRUPO,'000')"},
-             {"VINCODIGO", "COALESCE(P.VINCODIGO,'000')"},
-             {"CATEC", kCategory}},
-            {{"Dotação inicial", 0, Amount::DebitMinusCredit},
-             {"Dotação atualizada", 1, Amount::DebitMinusCredit},
-             {"Empenhado", 2, Amount::CreditMinusDebit},
-             {"Liquidado", 3, Amount::CreditMinusDebit},
-             {"Pago", 4, Amount::CreditMinusDebit}},
-            {{"INICIAL", {{0, 1}}},
-             {"ATUALIZADO", {{1, 1}}},
-             {"EMPENHADO", {{2, 1}}},
-             {"LIQUIDADO", {{3, 1}}},
-             {"PAGO", {{4, 1}}}}};
-}
-
-// Group 1 (cash and banks): debits are entries, the opening balance is debit minus credit.
-// Group 2 (control accounts): credits are entries; line 6 opens credit minus debit.
-TableDef table4(int seq) {
-    const bool control = seq >= 6;
-    std::vector<KeyExpr> key{{"UG", "CAST(P.UG AS VARCHAR(11))"}, {"ADM", "E.ADM"}};
-    if (control) key.push_back({"FONGRUPO", "P.FONGRUPO"});
-    key.push_back({"VINGRUPO", "COALESCE(P.VINGRUPO, C.VINGRUPO,'000')"});
-    key.push_back({"VINCODIGO", "COALESCE(P.VINCODIGO, C.VINCODIGO,'000')"});
-    key.push_back({"CONTA", "P.CONTA"});
-    return {"FROM CONDIA_TCE P LEFT JOIN DESCON C ON C.CONTA = P.CONTA "
-            "LEFT JOIN FONGRUPO F ON F.FONGRUPO = P.FONGRUPO "
-            "LEFT JOIN VINCODIGO V ON V.VINGRUPO = COALESCE(P.VINGRUPO, C.VINGRUPO,'000') "
-            "AND V.VINCODIGO = COALESCE(P.VINCODIGO, C.VINCODIGO,'000') "
-            "LEFT JOIN TABEMPRESA E ON E.EMPRESA = P.UG ",
-            key,
-            {{"Saldo anterior", 0, seq == 6 ? Amount::CreditMinusDebit : Amount::DebitMinusCredit},
-             {"Entradas", 1, control ? Amount::Credit : Amount::Debit},
-             {"Saídas", 1, control ? Amount::Debit : Amount::Credit}},
-            {{"SALDO_ANT", {{0, 1}}},
-             {"ENTRADAS", {{1, 1}}},
-             {"SAIDAS", {{2, 1}}},
-             {"SALDO", {{0, 1}, {1, 1}, {2, -1}}}}};
-}
-
-std::vector<LineFilters> dataLines(TableId table, const PeriodBounds& period = {},
-                                   Table3Kind table3 = Table3Kind::Report) {
+std::vector<LineSteps> dataLines(TableId table, const PeriodBounds& period = {},
+                                 Table3Kind table3 = Table3Kind::Report) {
     switch (table) {
     case TableId::Q1:
         return TEnsinoQ1::DataLines(period);
@@ -147,17 +36,29 @@ std::vector<LineFilters> dataLines(TableId table, const PeriodBounds& period = {
     }
 }
 
-TableDef tableDef(TableId table, int seq) {
-    switch (table) {
-    case TableId::Q1:
-        return table1();
-    case TableId::Q2:
-        return table2();
-    case TableId::Q3:
-        return table3();
-    default:
-        return table4(seq);
+// A column of the row: the steps that make it and the sign each is combined with. A sign of 0
+// marks a step that subtracts from a row already there and appends its row as it is otherwise.
+struct ColumnDef {
+    QString name;
+    std::vector<std::pair<int, int>> steps; // (step index, sign)
+};
+
+std::vector<ColumnDef> columnDefs(TableId table, const LineSteps& line) {
+    std::vector<ColumnDef> columns;
+    for (size_t s = 0; s < line.steps.size(); ++s) {
+        const LineStep& step = line.steps[s];
+        if (step.target.isEmpty()) continue;
+        auto it = std::find_if(columns.begin(), columns.end(),
+                               [&](const ColumnDef& c) { return c.name == step.target; });
+        if (it == columns.end()) {
+            columns.push_back(ColumnDef{step.target, {}});
+            it = columns.end() - 1;
+        }
+        it->steps.emplace_back(int(s), step.subtract ? 0 : 1);
     }
+    // Table 4's current balance: the opening balance plus entries less exits.
+    if (table == TableId::Q4) columns.push_back({QStringLiteral("SALDO"), {{0, 1}, {1, 1}, {2, -1}}});
+    return columns;
 }
 
 // Exact cents of a NUMERIC read as decimal text ("1334.57", "-0.5"); null is 0.
@@ -194,12 +95,6 @@ qint64 contribution(Amount a, qint64 debit, qint64 credit) {
     return 0;
 }
 
-QString withoutWhere(const QString& filter) {
-    QString f = filter.trimmed();
-    if (f.startsWith(QLatin1String("WHERE"), Qt::CaseInsensitive)) f = f.mid(5);
-    return f;
-}
-
 struct Line {
     QDate date;
     QString account;
@@ -208,20 +103,10 @@ struct Line {
     QString codre, fongrupo, vingrupo, vincodigo, conta, ug, ie;
 };
 
-std::vector<Line> listPostings(Tdm& db, const TableDef& def, const QString& filter, const QStringList& key) {
-    QStringList conditions;
+std::vector<Line> listPostings(Tdm& db, const QString& sql, const QStringList& key) {
     QVariantList params;
-    for (size_t i = 0; i < def.key.size(); ++i) {
-        conditions << QStringLiteral("(COALESCE(%1, '') = ?)").arg(QLatin1String(def.key[i].sql));
-        // An empty part is the empty text, never null: null would compare as unknown.
-        const QString value = key.value(qsizetype(i));
+    for (const QString& value : key)
         params << (value.isNull() ? QString(QLatin1String("")) : value);
-    }
-    const QString sql = QStringLiteral("SELECT P.DATAE, P.BALCO, P.DEBIT, P.CREDI, P.CODRE, P.FONGRUPO, "
-                                       "P.VINGRUPO, P.VINCODIGO, P.CONTA, P.UG, P.IE ") +
-                        QLatin1String(def.joins) + QStringLiteral(" WHERE (") + withoutWhere(filter) +
-                        QStringLiteral(") AND ") + conditions.join(QStringLiteral(" AND ")) +
-                        QStringLiteral(" ORDER BY P.DATAE, P.BALCO");
     const QueryResult r = db.select(sql, params);
     std::vector<Line> lines;
     for (int rec = 0; rec < r.size(); ++rec) {
@@ -242,11 +127,11 @@ std::vector<Line> listPostings(Tdm& db, const TableDef& def, const QString& filt
     return lines;
 }
 
-const LineFilters& findLine(const std::vector<LineFilters>& lines, TableId table, int seq) {
-    for (const LineFilters& l : lines)
+const LineSteps& findLine(const std::vector<LineSteps>& lines, TableId table, int seq) {
+    for (const LineSteps& l : lines)
         if (l.seq == seq) return l;
     QStringList known;
-    for (const LineFilters& l : lines)
+    for (const LineSteps& l : lines)
         known << QString::number(l.seq);
     throw TraceRequestError(QStringLiteral("O quadro %1 não tem linha de dados %2 (linhas de dados: %3).")
                                 .arg(tableName(table))
@@ -265,48 +150,52 @@ qint64 FigureTrace::postingCents() const {
 
 QList<int> traceLines(TableId table) {
     QList<int> seqs;
-    for (const LineFilters& l : dataLines(table))
+    for (const LineSteps& l : dataLines(table))
         seqs << l.seq;
     return seqs;
 }
 
 QStringList traceKeyFields(TableId table, int seq) {
-    if (!isDataTable(table)) dataLines(table); // throws the reason
+    const std::vector<LineSteps> lines = dataLines(table);
+    // A line the table does not have is keyed as its first.
+    const LineSteps* line = &lines.front();
+    for (const LineSteps& l : lines)
+        if (l.seq == seq) line = &l;
     QStringList fields;
-    for (const KeyExpr& k : tableDef(table, seq).key)
-        fields << QLatin1String(k.field);
+    for (const auto& [field, column] : line->key)
+        fields << field;
     return fields;
 }
 
 QStringList traceColumns(TableId table) {
-    if (!isDataTable(table)) dataLines(table);
+    const std::vector<LineSteps> lines = dataLines(table);
     QStringList columns;
-    for (const ColumnDef& c : tableDef(table, 0).columns)
-        columns << QLatin1String(c.name);
+    for (const ColumnDef& c : columnDefs(table, lines.front()))
+        columns << c.name;
     return columns;
 }
 
 FigureTrace traceFigure(const TableContext& context, TableId table, int seq, const QStringList& key,
                         const QString& column, Table3Kind table3) {
     const PeriodBounds& bounds = context.period;
-    // The line filters are built for the period as the engine's generation builds them.
-    const std::vector<LineFilters> lines = dataLines(table, bounds, table3);
-    const LineFilters& line = findLine(lines, table, seq);
-    const TableDef def = tableDef(table, seq);
-    if (key.size() > qsizetype(def.key.size())) {
+    // The line's steps for the period, as the engine's generation sums them.
+    const std::vector<LineSteps> lines = dataLines(table, bounds, table3);
+    const LineSteps& line = findLine(lines, table, seq);
+    if (key.size() > qsizetype(line.key.size())) {
         QStringList names;
-        for (const KeyExpr& k : def.key)
-            names << QLatin1String(k.field);
+        for (const auto& [field, c] : line.key)
+            names << field;
         throw TraceRequestError(QStringLiteral("A chave do quadro %1, linha %2, tem %3 partes (%4), não %5.")
                                     .arg(tableName(table))
                                     .arg(seq)
-                                    .arg(def.key.size())
+                                    .arg(line.key.size())
                                     .arg(names.join(QLatin1Char('/')))
                                     .arg(key.size()));
     }
+    const std::vector<ColumnDef> columns = columnDefs(table, line);
     const ColumnDef* col = nullptr;
-    for (const ColumnDef& c : def.columns)
-        if (column.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) col = &c;
+    for (const ColumnDef& c : columns)
+        if (column.compare(c.name, Qt::CaseInsensitive) == 0) col = &c;
     if (!col) {
         throw TraceRequestError(
             QStringLiteral("Coluna desconhecida no quadro %1: %2 (colunas: %3).")
@@ -317,31 +206,36 @@ FigureTrace traceFigure(const TableContext& context, TableId table, int seq, con
     trace.table = table;
     trace.seq = seq;
     trace.key = key;
-    while (trace.key.size() < qsizetype(def.key.size()))
+    while (trace.key.size() < qsizetype(line.key.size()))
         trace.key << QString();
-    trace.column = QLatin1String(col->name);
+    trace.column = col->name;
     trace.divisor = bounds.Divisor;
 
-    // Every filter of the line once: the row exists when any step returned its key, and
-    // Table 1/2's deduction sign depends on the steps before it.
-    std::map<int, std::vector<Line>> byFilter;
-    for (const StepDef& s : def.steps) {
-        const QString& filter = line.filters.value(s.filter);
-        if (!filter.isEmpty() && !byFilter.count(s.filter))
-            byFilter[s.filter] = listPostings(context.ledger.db, def, filter, trace.key);
+    // Every step's lines once (steps reading the same lines share them): the row exists when any
+    // step returned its key, and a subtracting step's sign depends on the steps before it.
+    QStringList keyColumns;
+    for (const auto& [field, c] : line.key)
+        keyColumns << c;
+    std::vector<QString> statements(line.steps.size());
+    std::map<QString, std::vector<Line>> byStatement;
+    for (size_t s = 0; s < line.steps.size(); ++s) {
+        if (line.steps[s].absent) continue;
+        statements[s] = sql::postingsStatement(line.steps[s], keyColumns);
+        if (!byStatement.count(statements[s]))
+            byStatement[statements[s]] = listPostings(context.ledger.db, statements[s], trace.key);
     }
     const auto stepLines = [&](int step) -> const std::vector<Line>* {
-        const auto it = byFilter.find(def.steps[size_t(step)].filter);
-        return it == byFilter.end() ? nullptr : &it->second;
+        const auto it = byStatement.find(statements[size_t(step)]);
+        return it == byStatement.end() ? nullptr : &it->second;
     };
-    for (size_t s = 0; s < def.steps.size(); ++s)
+    for (size_t s = 0; s < line.steps.size(); ++s)
         if (const auto* l = stepLines(int(s)); l && !l->empty()) trace.rowExists = true;
 
-    // Postings keyed by (filter, position) so that a line two steps share is listed once.
-    std::map<std::pair<int, size_t>, TracedPosting> merged;
+    // Postings keyed by (statement, position) so that a line two steps share is listed once.
+    std::map<std::pair<QString, size_t>, TracedPosting> merged;
     double figure = 0;
     for (const auto& [stepIndex, signIn] : col->steps) {
-        const StepDef& s = def.steps[size_t(stepIndex)];
+        const LineStep& s = line.steps[size_t(stepIndex)];
         const std::vector<Line>* lines = stepLines(stepIndex);
         if (!lines || lines->empty()) continue;
         int sign = signIn;
@@ -353,14 +247,14 @@ FigureTrace traceFigure(const TableContext& context, TableId table, int seq, con
             sign = earlier ? -1 : 1;
         }
         TracedStep step;
-        step.caption = QString::fromUtf8(s.caption);
+        step.caption = s.caption;
         step.sign = sign;
         for (size_t i = 0; i < lines->size(); ++i) {
             const Line& l = (*lines)[i];
             const qint64 c = contribution(s.amount, l.debit, l.credit);
             step.cents += c;
             ++step.postings;
-            TracedPosting& p = merged[{s.filter, i}];
+            TracedPosting& p = merged[{statements[size_t(stepIndex)], i}];
             if (p.step.isEmpty()) {
                 p.date = l.date;
                 p.account = l.account;

@@ -2,7 +2,7 @@
 
 #include "data/Tdm.h"
 #include "tables/Arredonda.h"
-#include "tables/CombinedStatement.h"
+#include "tables/SqlWriter.h"
 
 #include <algorithm>
 
@@ -11,10 +11,6 @@
 #include <QSet>
 
 namespace tesmira {
-
-QString AggregateParts::sql(const QString& column) const {
-    return head + amount + QStringLiteral(" AS \"") + column + QLatin1Char('"') + rest + filter + tail;
-}
 
 double ledgerAmount(const QueryResult& r, int rec, const QString& column, int divisor) {
     return Arredonda(2, r.number(rec, column) / divisor);
@@ -86,27 +82,27 @@ constexpr size_t kStepsPerStatement = 32;
 
 // Answers the steps that share a shape with one statement per shape, and leaves each step's
 // own result with the connection for when the step asks for it.
-void fetchCombined(Tdm& db, const std::vector<LineStep>& steps) {
-    std::vector<std::pair<QString, std::vector<const LineStep*>>> shapes;
+void fetchCombined(Tdm& db, const std::vector<const LineStep*>& steps) {
+    std::vector<std::vector<const LineStep*>> combinations;
     QSet<QString> seen;
-    for (const LineStep& step : steps) {
-        if (step.sql.isEmpty() || seen.contains(step.sql) || db.remembers(step.sql) || !combinable(step))
-            continue;
-        seen.insert(step.sql);
-        const QString shape = combinationShape(step);
-        auto it = std::find_if(shapes.begin(), shapes.end(), [&](const auto& s) { return s.first == shape; });
-        if (it == shapes.end()) it = shapes.insert(shapes.end(), {shape, {}});
-        it->second.push_back(&step);
+    for (const LineStep* step : steps) {
+        const QString statement = sql::statement(*step);
+        if (seen.contains(statement) || db.remembers(statement)) continue;
+        seen.insert(statement);
+        auto it = std::find_if(combinations.begin(), combinations.end(),
+                               [&](const auto& c) { return sql::sameCombination(*c.front(), *step); });
+        if (it == combinations.end()) it = combinations.emplace(combinations.end());
+        it->push_back(step);
     }
-    for (const auto& [shape, all] : shapes) {
-        if (all.size() < 2 && !soloWorthCombining(*all.front())) continue; // alone it is sent as it is
+    for (const auto& all : combinations) {
+        if (all.size() < 2 && !sql::worthAlone(*all.front())) continue; // alone it is sent as it is
         for (size_t from = 0; from < all.size(); from += kStepsPerStatement) {
-            const std::vector<const LineStep*> chunk(
+            const sql::Combination c = sql::combined(std::vector<const LineStep*>(
                 all.begin() + qsizetype(from),
-                all.begin() + qsizetype(std::min(all.size(), from + kStepsPerStatement)));
-            const QueryResult combined = db.select(combinedStatement(chunk));
-            for (size_t n = 0; n < chunk.size(); ++n)
-                db.remember(chunk[n]->sql, stepResult(combined, *chunk[n], int(n) + 1));
+                all.begin() + qsizetype(std::min(all.size(), from + kStepsPerStatement))));
+            const QueryResult result = db.select(c.sql);
+            for (size_t n = 0; n < c.steps.size(); ++n)
+                db.remember(sql::statement(*c.steps[n]), sql::stepResult(result, c, int(n) + 1));
         }
     }
 }
@@ -125,16 +121,12 @@ int appendRow(RowSet& rows, const LineFamily& family, const QueryResult& r, int 
 
 void addLineRows(const LedgerSession& ledger, RowSet& rows, const LineFamily& family, int quadro,
                  const std::vector<LineStep>& steps, int divisor) {
-    if (steps.empty() || steps.front().sql.isEmpty()) return;
-    if (ledger.collecting) {
-        ledger.collecting->insert(ledger.collecting->end(), steps.begin(), steps.end());
-        return;
-    }
+    if (steps.empty() || steps.front().absent) return;
     KeyIndex index(rows, family, quadro);
     for (size_t s = 0; s < steps.size(); ++s) {
         const LineStep& step = steps[s];
-        if (step.sql.isEmpty()) continue;
-        const QueryResult r = ledger.db.select(step.sql);
+        if (step.absent) continue;
+        const QueryResult r = ledger.db.select(sql::statement(step));
         for (int rec = 0; rec < r.size(); ++rec) {
             const double amount = ledgerAmount(r, rec, step.column, divisor);
             const std::optional<int> found = s == 0 ? std::nullopt : index.find(family, r, rec);
@@ -153,33 +145,31 @@ void addLineRows(const LedgerSession& ledger, RowSet& rows, const LineFamily& fa
     }
 }
 
-void generateLines(const TableContext& context, RowSet& rows, const Generation& generate) {
+void generateLines(const TableContext& context, RowSet& rows, const std::vector<LineSteps>& lines,
+                   const Generation& generate) {
     Tdm& db = context.ledger.db;
-    if (db.queryMode == QueryMode::StatementByStatement || context.ledger.collecting) {
+    if (db.queryMode == QueryMode::StatementByStatement) {
         generate(context, rows);
         return;
     }
     const Tdm::Snapshot snapshot(db);
     if (db.queryMode == QueryMode::Combined) {
-        std::vector<LineStep> steps;
-        {
-            TableContext collecting = context;
-            collecting.ledger.collecting = &steps;
-            RowSet scratch;
-            generate(collecting, scratch);
-        }
+        std::vector<const LineStep*> steps;
+        for (const LineSteps& line : lines)
+            for (const LineStep& step : line.steps)
+                if (!step.absent) steps.push_back(&step);
         fetchCombined(db, steps);
     }
     generate(context, rows);
 }
 
-QueryResult selectAggregate(const LedgerSession& ledger, const AggregateParts& parts, const QString& column) {
+QueryResult selectStep(const LedgerSession& ledger, const LineStep& step) {
     Tdm& db = ledger.db;
-    LineStep step{parts.sql(column), column, column, false, std::nullopt, parts};
-    if (db.queryMode != QueryMode::Combined || db.remembers(step.sql) || !combinable(step) ||
-        !soloWorthCombining(step))
-        return db.select(step.sql);
-    return stepResult(db.select(combinedStatement({&step})), step, 1);
+    const QString statement = sql::statement(step);
+    if (db.queryMode != QueryMode::Combined || db.remembers(statement) || !sql::worthAlone(step))
+        return db.select(statement);
+    const sql::Combination c = sql::combined({&step});
+    return sql::stepResult(db.select(c.sql), c, 1);
 }
 
 void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString& formula,
@@ -228,15 +218,6 @@ void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString
     if (row)
         for (size_t i = 0; i < totals.size(); ++i)
             rows.set(*row, valueFields.at(qsizetype(i)), Arredonda(2, totals[i]));
-}
-
-LineStep combinableStep(const QString& filter, const std::function<AggregateParts(const QString&)>& statement,
-                        const char* column, const char* target, bool subtract) {
-    if (filter.isEmpty()) return LineStep{};
-    AggregateParts parts = statement(filter);
-    QString sql = parts.sql(QLatin1String(column));
-    return LineStep{std::move(sql), QLatin1String(column), QLatin1String(target),
-                    subtract,       std::nullopt,          std::move(parts)};
 }
 
 } // namespace tesmira

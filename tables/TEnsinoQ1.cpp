@@ -2,7 +2,6 @@
 
 #include "tables/Layouts.h"
 #include "tables/LineBuilder.h"
-#include "tables/SqlConditions.h"
 
 #include <QStringList>
 
@@ -13,22 +12,43 @@ namespace {
 const QStringList kValues{QStringLiteral("PREV_INICIAL"), QStringLiteral("PREV_ATUAL"),
                           QStringLiteral("ACUMULADO")};
 
-AggregateParts statement(const char* amount, const QString& filter) {
-    return {QStringLiteral("SELECT P.CODRE, R.NOMRE, "),
-            QStringLiteral("CAST(%1 AS NUMERIC(14,2))").arg(QLatin1String(amount)),
-            QStringLiteral(" FROM CONDIA_TCE P LEFT JOIN RECTAB R ON R.CODRENUMERO = (P.CODRE||'0000') "),
-            filter, QStringLiteral(" GROUP BY P.CODRE, R.NOMRE ")};
+StepShape shape() {
+    return {{{Column::line("CODRE"), {}}, {Column::of(Lookup::Revenue, "NOMRE"), {}}},
+            {},
+            {Lookup::Revenue},
+            {},
+            false};
+}
+
+Condition like(const char* pattern) {
+    return term(Column::line("BALCO"), Op::Like, text(QLatin1String(pattern)));
+}
+Condition notLike(const char* pattern) {
+    return term(Column::line("BALCO"), Op::NotLike, text(QLatin1String(pattern)));
 }
 
 // Account conditions by group and step.
-const char* const A_PI = "((P.BALCO like '5211%') AND (P.BALCO not like '521120101'))";
-const char* const A_PA =
-    "((P.BALCO like '521%') AND (P.BALCO not like '521120101') AND (P.BALCO not like '521210301'))";
-const char* const A_RE = "(P.BALCO like '621200000')";
-const char* const A_DE = "((P.BALCO like '621320000') OR (P.BALCO like '621390000'))";
-const char* const B_PI = "(P.BALCO LIKE '521120101')";
-const char* const B_PA = "((P.BALCO LIKE '521120101') OR (P.BALCO LIKE '521210301'))";
-const char* const B_RE = "(P.BALCO LIKE '621310100')";
+Condition aInitial() {
+    return allOf({like("5211%"), notLike("521120101")});
+}
+Condition aUpdated() {
+    return allOf({like("521%"), notLike("521120101"), notLike("521210301")});
+}
+Condition aRealised() {
+    return like("621200000");
+}
+Condition aDeduction() {
+    return anyOf({like("621320000"), like("621390000")});
+}
+Condition bInitial() {
+    return like("521120101");
+}
+Condition bUpdated() {
+    return anyOf({like("521120101"), like("521210301")});
+}
+Condition bRealised() {
+    return like("621310100");
+}
 
 // Revenue code lists: a pattern ending in % is a prefix, any other an exact code.
 const QStringList C_IMP{"11130311%", "11130341%", "11180111%", "11180141%", "11180231%"};
@@ -43,18 +63,32 @@ const QStringList C_FED{"171801%", "171806%"};
 const QStringList C_EST{"17280111%", "17280121%", "17280131%"};
 const QStringList C_EST_EXACT{"17280111", "17280121", "17280131"};
 
-QString where(const PeriodBounds& period, const char* account, const QStringList& codeList) {
-    return QStringLiteral(" WHERE ") + QLatin1String(account) + QStringLiteral(" AND ") +
-           revenueCodes(codeList) + QStringLiteral(" AND (P.DATAE <= ") + period.DataFim +
-           QStringLiteral(") AND (P.IE <= 32) ");
+// A step of a line: the accounts, the revenue codes, up to the period's end, the entry kinds
+// of the year.
+LineStep step(const PeriodBounds& period, const char* caption, Condition accounts,
+              const QStringList& codeList, Amount amount, const char* column, const char* target,
+              bool subtract = false) {
+    LineStep s;
+    s.caption = QString::fromUtf8(caption);
+    s.shape = shape();
+    s.accounts = std::move(accounts);
+    s.conditions = {revenueCodes(codeList), term(Column::line("DATAE"), Op::Le, period.DataFim),
+                    term(Column::line("IE"), Op::Le, 32)};
+    s.amount = amount;
+    s.column = QLatin1String(column);
+    s.target = QLatin1String(target);
+    s.subtract = subtract;
+    return s;
 }
 
 const QString kData = QString(11, QLatin1Char(' '));
+const std::vector<std::pair<QString, QString>> kKey{{QStringLiteral("RECEITA"), QStringLiteral("CODRE")}};
 
 LineFamily family(int quadro, int seq, const QString& title) {
     LineFamily f;
     f.valueFields = kValues;
-    f.key = {{QStringLiteral("RECEITA"), QStringLiteral("CODRE"), std::nullopt}};
+    for (const auto& [field, column] : kKey)
+        f.key.push_back({field, column, std::nullopt});
     f.describe = [quadro, seq, title](RowSet& rows, int row, const QueryResult& r, int rec) {
         const QString code = r.text(rec, QStringLiteral("CODRE"));
         rows.set(row, QStringLiteral("QUADRO"), qint32(quadro));
@@ -68,28 +102,18 @@ LineFamily family(int quadro, int seq, const QString& title) {
 
 } // namespace
 
-void TEnsinoQ1::AdicionaLinha(const TableContext& context, int quadro, int seq, const QString& title,
-                              const QString& initialForecast, const QString& updatedForecast,
-                              const QString& realised, const QString& deduction, RowSet& rows) {
+void TEnsinoQ1::AdicionaLinha(int quadro, int seq, const QString& title, RowSet& rows) {
     if (quadro != 1 && quadro != 2) return;
-    if (initialForecast.isEmpty()) {
-        const int row = rows.append();
-        rows.set(row, QStringLiteral("QUADRO"), qint32(quadro));
-        rows.set(row, QStringLiteral("SEQ"), qint32(seq));
-        rows.set(row, QStringLiteral("RECEITA"), QString(QLatin1String("")));
-        rows.set(row, QStringLiteral("TITULO"), title);
-        return;
-    }
-    const auto step = [](const QString& filter, const char* amount, const char* column, const char* target,
-                         bool subtract) {
-        return combinableStep(
-            filter, [amount](const QString& f) { return statement(amount, f); }, column, target, subtract);
-    };
-    addLineRows(context.ledger, rows, family(quadro, seq, title), quadro,
-                {step(initialForecast, kDebitMinusCredit, "PREVISAO", "PREV_INICIAL", false),
-                 step(updatedForecast, kDebitMinusCredit, "ATUALIZAD0", "PREV_ATUAL", false),
-                 step(realised, kCreditMinusDebit, "ACUMULADO", "ACUMULADO", false),
-                 step(deduction, kCreditMinusDebit, "ACUMULADO", "ACUMULADO", true)},
+    const int row = rows.append();
+    rows.set(row, QStringLiteral("QUADRO"), qint32(quadro));
+    rows.set(row, QStringLiteral("SEQ"), qint32(seq));
+    rows.set(row, QStringLiteral("RECEITA"), QString(QLatin1String("")));
+    rows.set(row, QStringLiteral("TITULO"), title);
+}
+
+void TEnsinoQ1::AdicionaLinha(const TableContext& context, const LineSteps& line, RowSet& rows) {
+    if (line.quadro != 1 && line.quadro != 2) return;
+    addLineRows(context.ledger, rows, family(line.quadro, line.seq, line.title), line.quadro, line.steps,
                 context.period.Divisor);
 }
 
@@ -97,21 +121,35 @@ void TEnsinoQ1::SomaLinhas(const QString& keyField, int target, const QString& f
     tesmira::SomaLinhas(rows, keyField, target, formula, kValues);
 }
 
-std::vector<LineFilters> TEnsinoQ1::DataLines(const PeriodBounds& period) {
-    const auto where = [&period](const char* account, const QStringList& codeList) {
-        return tesmira::where(period, account, codeList);
+std::vector<LineSteps> TEnsinoQ1::DataLines(const PeriodBounds& period) {
+    const auto group1 = [&period](int seq, const QStringList& forecast, const QStringList& realisedCodes) {
+        return LineSteps{1,
+                         seq,
+                         QString(),
+                         kData,
+                         {step(period, "Previsão inicial", aInitial(), forecast, Amount::DebitMinusCredit,
+                               "PREVISAO", "PREV_INICIAL"),
+                          step(period, "Previsão atualizada", aUpdated(), forecast, Amount::DebitMinusCredit,
+                               "ATUALIZAD0", "PREV_ATUAL"),
+                          step(period, "Arrecadação", aRealised(), realisedCodes, Amount::CreditMinusDebit,
+                               "ACUMULADO", "ACUMULADO"),
+                          step(period, "Dedução", aDeduction(), forecast, Amount::CreditMinusDebit,
+                               "ACUMULADO", "ACUMULADO", true)},
+                         kKey};
     };
-    const auto group1 = [&where](int seq, const QStringList& forecast, const QStringList& realisedCodes) {
-        return LineFilters{1,
-                           seq,
-                           QString(),
-                           kData,
-                           {where(A_PI, forecast), where(A_PA, forecast), where(A_RE, realisedCodes),
-                            where(A_DE, forecast)}};
-    };
-    const auto group2 = [&where](int seq, const QStringList& list) {
-        return LineFilters{
-            2, seq, QString(), kData, {where(B_PI, list), where(B_PA, list), where(B_RE, list), QString()}};
+    const auto group2 = [&period](int seq, const QStringList& list) {
+        return LineSteps{2,
+                         seq,
+                         QString(),
+                         kData,
+                         {step(period, "Previsão inicial", bInitial(), list, Amount::DebitMinusCredit,
+                               "PREVISAO", "PREV_INICIAL"),
+                          step(period, "Previsão atualizada", bUpdated(), list, Amount::DebitMinusCredit,
+                               "ATUALIZAD0", "PREV_ATUAL"),
+                          step(period, "Arrecadação", bRealised(), list, Amount::CreditMinusDebit,
+                               "ACUMULADO", "ACUMULADO"),
+                          LineStep::none()},
+                         kKey};
     };
     return {group1(4, C_IMP, C_IMP),  group1(11, C_DAT, C_DAT),       group1(21, C_JUR, C_JUR),
             group1(32, C_FED, C_FED), group1(41, C_EST, C_EST_EXACT), group2(63, C_FED),
@@ -119,21 +157,19 @@ std::vector<LineFilters> TEnsinoQ1::DataLines(const PeriodBounds& period) {
 }
 
 void TEnsinoQ1::GeraQuadro(const TableContext& context, RowSet& rows) {
-    generateLines(context, rows, generate);
+    const std::vector<LineSteps> lines = DataLines(context.period);
+    generateLines(context, rows, lines,
+                  [&lines](const TableContext& c, RowSet& r) { generate(c, lines, r); });
 }
 
-void TEnsinoQ1::generate(const TableContext& context, RowSet& rows) {
+void TEnsinoQ1::generate(const TableContext& context, const std::vector<LineSteps>& lines, RowSet& rows) {
     prepareRowSet(rows, Layout::Q1);
-    const QString none;
     const auto H = [&](int q, int seq, const char* title) {
-        AdicionaLinha(context, q, seq, QString::fromUtf8(title), none, none, none, none, rows);
+        AdicionaLinha(q, seq, QString::fromUtf8(title), rows);
     };
-    const std::vector<LineFilters> lines = DataLines(context.period);
     const auto D = [&](int seq) {
-        for (const LineFilters& l : lines)
-            if (l.seq == seq)
-                AdicionaLinha(context, l.quadro, l.seq, l.title, l.filters.at(0), l.filters.at(1),
-                              l.filters.at(2), l.filters.at(3), rows);
+        for (const LineSteps& l : lines)
+            if (l.seq == seq) AdicionaLinha(context, l, rows);
     };
     const auto F = [&](int seq, const char* formula) {
         SomaLinhas(QStringLiteral("SEQ"), seq, QLatin1String(formula), rows);

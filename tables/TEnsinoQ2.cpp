@@ -2,7 +2,6 @@
 
 #include "tables/Layouts.h"
 #include "tables/LineBuilder.h"
-#include "tables/SqlConditions.h"
 
 #include <QStringList>
 
@@ -10,57 +9,93 @@ namespace tesmira {
 
 namespace {
 
-AggregateParts statement(const char* amount, const QString& filter) {
-    return {QStringLiteral(
-                "SELECT P.FONGRUPO, F.FONGRUPODESC, P.VINGRUPO, P.VINCODIGO, V.VINCODIGONOME, P.CODRE, "
-                "R.NOMRE, "),
-            QStringLiteral("CAST(%1 AS NUMERIC(14,2))").arg(QLatin1String(amount)),
-            QStringLiteral(", T.CATEC FROM CONDIA_TCE P "
-                           "LEFT JOIN FONGRUPO F ON F.FONGRUPO  = P.FONGRUPO "
-                           "LEFT JOIN VINCODIGO V ON V.VINGRUPO = P.VINGRUPO AND V.VINCODIGO = P.VINCODIGO "
-                           "LEFT JOIN RECTAB R ON R.CODRENUMERO = (P.CODRE||'0000') "
-                           "LEFT JOIN DESDIS D       ON D.FICHA     = P.FICHA_DES "
-                           "LEFT JOIN DESPES E       ON E.PKEMP     = P.PKEMP "
-                           "LEFT JOIN TABCATEC T     ON T.CATEC     = COALESCE(P.CDCATEC, E.CATEC, D.CATEC, "
-                           "E.CATEC_ANT) "),
-            filter,
-            QStringLiteral(
-                " GROUP BY P.FONGRUPO, F.FONGRUPODESC, P.VINGRUPO, P.VINCODIGO, V.VINCODIGONOME, P.CODRE, "
-                "R.NOMRE, T.CATEC "
-                "ORDER BY P.FONGRUPO, F.FONGRUPODESC, P.VINGRUPO, P.VINCODIGO, V.VINCODIGONOME, P.CODRE, "
-                "R.NOMRE, T.CATEC")};
+StepShape shape() {
+    using L = Lookup;
+    const auto line = [](const char* c) { return Selected{Column::line(c), {}}; };
+    return {{line("FONGRUPO"),
+             {Column::of(L::SourceGroup, "FONGRUPODESC"), {}},
+             line("VINGRUPO"),
+             line("VINCODIGO"),
+             {Column::of(L::ApplicationCode, "VINCODIGONOME"), {}},
+             line("CODRE"),
+             {Column::of(L::Revenue, "NOMRE"), {}}},
+            {{Column::of(L::Category, "CATEC"), {}}},
+            {L::SourceGroup, L::ApplicationCode, L::Revenue, L::Allocation, L::Commitment, L::Category},
+            {1, 2, 3, 4, 5, 6, 7, 8},
+            false};
+}
+
+Condition like(const char* column, const char* pattern) {
+    return term(Column::line(column), Op::Like, text(QLatin1String(pattern)));
+}
+Condition notLike(const char* column, const char* pattern) {
+    return term(Column::line(column), Op::NotLike, text(QLatin1String(pattern)));
 }
 
 // Account conditions by step.
-const char* const FORECAST_INITIAL = "(P.BALCO LIKE '5211%')";
-const char* const FORECAST_UPDATED = "(P.BALCO LIKE '521%')";
-const char* const FORECAST_UPDATED_YIELDS = "((P.BALCO LIKE '521%') OR (P.BALCO LIKE '5212%'))";
-const char* const REALISED = "(P.BALCO LIKE '621200000')";
-const char* const DEDUCTION = "((P.BALCO LIKE '621320000') OR (P.BALCO LIKE '621390000'))";
+Condition forecastInitial() {
+    return like("BALCO", "5211%");
+}
+Condition forecastUpdated() {
+    return like("BALCO", "521%");
+}
+Condition forecastUpdatedYields() {
+    return anyOf({like("BALCO", "521%"), like("BALCO", "5212%")});
+}
+Condition realised() {
+    return like("BALCO", "621200000");
+}
+Condition deduction() {
+    return anyOf({like("BALCO", "621320000"), like("BALCO", "621390000")});
+}
 
-const char* const SOURCES_TRANSFERS = "(P.FONGRUPO IN ('02','05'))";
-const char* const SOURCES_YIELDS = "(P.FONGRUPO IN ('01','02','05'))";
+Condition sourcesTransfers() {
+    return inList(Column::line("FONGRUPO"), {QStringLiteral("02"), QStringLiteral("05")});
+}
+Condition sourcesYields() {
+    return inList(Column::line("FONGRUPO"),
+                  {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("05")});
+}
 
 const QStringList L_OUT{"171805%",  "17181021", "17281021", "17381021", "17480121", "17680121",
                         "17780121", "21180111", "21280111", "241805%",  "24181021", "24280511%",
                         "24281021", "24381021", "24480121", "24680121", "24780121"};
 
 // Application groups of the earmarked revenues other than FUNDEB.
-QString groupsOut() {
+Condition groupsOut() {
     const QStringList groups{"200%", "201%", "202%", "203%", "204%", "205%", "206%", "207%", "210%",
                              "212%", "213%", "220%", "230%", "240%", "242%", "243%", "280%", "281%",
                              "282%", "283%", "284%", "285%", "286%", "287%", "288%", "291%", "292%",
                              "293%", "294%", "295%", "296%", "297%", "298%", "299%"};
-    QStringList parts;
+    std::vector<Condition> parts;
     for (const QString& g : groups)
-        parts << QStringLiteral("P.VINGRUPO LIKE '%1'").arg(g);
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        parts.push_back(term(Column::line("VINGRUPO"), Op::Like, text(g)));
+    return anyOf(std::move(parts));
 }
 
-// " WHERE (P.DATAE <= …) AND <conditions> AND (P.IE <= 32) "
-QString where(const PeriodBounds& period, const QStringList& conditions) {
-    return QStringLiteral(" WHERE (P.DATAE <= ") + period.DataFim + QStringLiteral(") AND ") +
-           conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" AND (P.IE <= 32) ");
+const std::vector<std::pair<QString, QString>> kKey{
+    {QStringLiteral("FONGRUPO"), QStringLiteral("FONGRUPO")},
+    {QStringLiteral("VINGRUPO"), QStringLiteral("VINGRUPO")},
+    {QStringLiteral("VINCODIGO"), QStringLiteral("VINCODIGO")},
+    {QStringLiteral("CODRE"), QStringLiteral("CODRE")},
+    {QStringLiteral("CATEC"), QStringLiteral("CATEC")}};
+
+// A step: its accounts and conditions, up to the period's end, the entry kinds of the year.
+LineStep step(const PeriodBounds& period, const char* caption, Condition accounts,
+              const std::vector<Condition>& conditions, Amount amount, const char* column, const char* target,
+              bool subtract = false) {
+    LineStep s;
+    s.caption = QString::fromUtf8(caption);
+    s.shape = shape();
+    s.accounts = std::move(accounts);
+    s.conditions.push_back(term(Column::line("DATAE"), Op::Le, period.DataFim));
+    s.conditions.insert(s.conditions.end(), conditions.begin(), conditions.end());
+    s.conditions.push_back(term(Column::line("IE"), Op::Le, 32));
+    s.amount = amount;
+    s.column = QLatin1String(column);
+    s.target = QLatin1String(target);
+    s.subtract = subtract;
+    return s;
 }
 
 const QStringList kValues{QStringLiteral("PREV_INICIAL"), QStringLiteral("PREV_ATUAL"),
@@ -69,8 +104,8 @@ const QStringList kValues{QStringLiteral("PREV_INICIAL"), QStringLiteral("PREV_A
 LineFamily family(int quadro, int seq, const QString& title) {
     LineFamily f;
     f.valueFields = kValues;
-    for (const char* k : {"FONGRUPO", "VINGRUPO", "VINCODIGO", "CODRE", "CATEC"})
-        f.key.push_back({QLatin1String(k), QLatin1String(k), std::nullopt});
+    for (const auto& [field, column] : kKey)
+        f.key.push_back({field, column, std::nullopt});
     f.describe = [quadro, seq, title](RowSet& rows, int row, const QueryResult& r, int rec) {
         rows.set(row, QStringLiteral("QUADRO"), qint32(quadro));
         rows.set(row, QStringLiteral("SEQ"), qint32(seq));
@@ -84,88 +119,66 @@ LineFamily family(int quadro, int seq, const QString& title) {
 
 } // namespace
 
-void TEnsinoQ2::AdicionaLinha(const TableContext& context, int quadro, int seq, const QString& title,
-                              const QString& initialForecast, const QString& updatedForecast,
-                              const QString& realised, const QString& deduction, RowSet& rows) {
-    if (quadro != 1 && quadro != 2) return;
-    if (initialForecast.isEmpty()) {
-        const int row = rows.append();
-        rows.set(row, QStringLiteral("QUADRO"), qint32(quadro));
-        rows.set(row, QStringLiteral("SEQ"), qint32(seq));
-        rows.set(row, QStringLiteral("TITULO"), title);
-        return;
-    }
-    const auto step = [](const QString& filter, const char* amount, const char* column, const char* target,
-                         bool subtract) {
-        return combinableStep(
-            filter, [amount](const QString& f) { return statement(amount, f); }, column, target, subtract);
-    };
-    addLineRows(context.ledger, rows, family(quadro, seq, title), quadro,
-                {step(initialForecast, kDebitMinusCredit, "PREVISAO", "PREV_INICIAL", false),
-                 step(updatedForecast, kDebitMinusCredit, "ATUALIZAD0", "PREV_ATUAL", false),
-                 step(realised, kCreditMinusDebit, "ACUMULADO", "ACUMULADO", false),
-                 step(deduction, kCreditMinusDebit, "ACUMULADO", "ACUMULADO", true)},
+void TEnsinoQ2::AdicionaLinha(const TableContext& context, const LineSteps& line, RowSet& rows) {
+    if (line.quadro != 1 && line.quadro != 2) return;
+    addLineRows(context.ledger, rows, family(line.quadro, line.seq, line.title), line.quadro, line.steps,
                 context.period.Divisor);
 }
 
-std::vector<LineFilters> TEnsinoQ2::DataLines(const PeriodBounds& period) {
-    std::vector<LineFilters> lines;
-    const auto where = [&period](const QStringList& conditions) {
-        return tesmira::where(period, conditions);
+std::vector<LineSteps> TEnsinoQ2::DataLines(const PeriodBounds& period) {
+    std::vector<LineSteps> lines;
+    using Conditions = std::vector<Condition>;
+    const auto line = [&](int quadro, int seq, const char* title, Condition updated,
+                          const Conditions& forecast, const Conditions& applied) {
+        lines.push_back({quadro,
+                         seq,
+                         QString(),
+                         QString::fromUtf8(title),
+                         {step(period, "Previsão inicial", forecastInitial(), forecast,
+                               Amount::DebitMinusCredit, "PREVISAO", "PREV_INICIAL"),
+                          step(period, "Previsão atualizada", std::move(updated), forecast,
+                               Amount::DebitMinusCredit, "ATUALIZAD0", "PREV_ATUAL"),
+                          step(period, "Arrecadação", realised(), applied, Amount::CreditMinusDebit,
+                               "ACUMULADO", "ACUMULADO"),
+                          step(period, "Dedução", deduction(), applied, Amount::CreditMinusDebit, "ACUMULADO",
+                               "ACUMULADO", true)},
+                         kKey});
     };
-    const auto line = [&](int quadro, int seq, const char* title, const QStringList& f1,
-                          const QStringList& f2, const QStringList& f3, const QStringList& f4) {
-        lines.push_back(
-            {quadro, seq, QString(), QString::fromUtf8(title), {where(f1), where(f2), where(f3), where(f4)}});
-    };
-    const QString outCodes = revenueCodes(L_OUT);
-    const QString yieldCodes = QStringLiteral("(P.CODRE LIKE '1321%')");
-    const QString fundebCodes = QStringLiteral("(P.CODRE LIKE '17580111%' OR P.CODRE LIKE '17180911%')");
-    const QString fundebYieldCodes = QStringLiteral(
-        "((P.CODRE LIKE '13210011%') OR (P.CODRE LIKE '13210021%') OR (P.CODRE LIKE '13210031%'))");
-    const QString fundebGroups = QStringLiteral("(P.VINGRUPO LIKE '26%' OR P.VINGRUPO LIKE '27%')");
+    const Condition outCodes = revenueCodes(L_OUT);
+    const Condition yieldCodes = like("CODRE", "1321%");
+    const Condition fundebCodes = anyOf({like("CODRE", "17580111%"), like("CODRE", "17180911%")});
+    const Condition fundebYieldCodes =
+        anyOf({like("CODRE", "13210011%"), like("CODRE", "13210021%"), like("CODRE", "13210031%")});
+    const Condition fundebGroups = anyOf({like("VINGRUPO", "26%"), like("VINGRUPO", "27%")});
 
     // Forecasts select by revenue code; the realised revenue and its deductions of line 1 by
     // application group, leaving out the yields and application code 000.
-    const QStringList outApplied{groupsOut(), QStringLiteral("(P.VINCODIGO NOT LIKE '000%')"),
-                                 QStringLiteral("(P.CODRE NOT LIKE '1321%')")};
-    line(1, 1, "TRANSFERÊNCIAS", {FORECAST_INITIAL, SOURCES_TRANSFERS, outCodes},
-         {FORECAST_UPDATED, SOURCES_TRANSFERS, outCodes},
-         QStringList{REALISED, SOURCES_TRANSFERS} + outApplied,
-         QStringList{DEDUCTION, SOURCES_TRANSFERS} + outApplied);
+    line(1, 1, "TRANSFERÊNCIAS", forecastUpdated(), {sourcesTransfers(), outCodes},
+         {sourcesTransfers(), groupsOut(), notLike("VINCODIGO", "000%"), notLike("CODRE", "1321%")});
 
-    const QString yieldGroups = QStringLiteral(
-        "(((P.VINGRUPO NOT LIKE '26%') AND (P.VINGRUPO NOT LIKE '27%')) AND (P.VINGRUPO LIKE '2%'))");
-    line(1, 2, "APLICAÇÕES FINANCEIRAS", {FORECAST_INITIAL, SOURCES_YIELDS, yieldCodes},
-         {FORECAST_UPDATED_YIELDS, SOURCES_YIELDS, yieldCodes},
-         {REALISED, SOURCES_YIELDS, yieldCodes, yieldGroups},
-         {DEDUCTION, SOURCES_YIELDS, yieldCodes, yieldGroups});
+    const Condition yieldGroups =
+        allOf({allOf({notLike("VINGRUPO", "26%"), notLike("VINGRUPO", "27%")}), like("VINGRUPO", "2%")});
+    line(1, 2, "APLICAÇÕES FINANCEIRAS", forecastUpdatedYields(), {sourcesYields(), yieldCodes},
+         {sourcesYields(), yieldCodes, yieldGroups});
 
     // VINGRUPO holds three characters: NOT LIKE '263' leaves out exactly group 263.
-    const QString fundebApplied =
-        QStringLiteral("((P.VINGRUPO LIKE '26%' OR P.VINGRUPO LIKE '27%') AND P.VINGRUPO NOT LIKE '263')");
-    line(2, 3, "TRANSFERÊNCIAS", {FORECAST_INITIAL, SOURCES_TRANSFERS, fundebCodes},
-         {FORECAST_UPDATED, SOURCES_TRANSFERS, fundebCodes},
-         {REALISED, SOURCES_TRANSFERS, fundebCodes, fundebApplied},
-         {DEDUCTION, SOURCES_TRANSFERS, fundebCodes, fundebApplied});
+    const Condition fundebApplied = allOf({fundebGroups, notLike("VINGRUPO", "263")});
+    line(2, 3, "TRANSFERÊNCIAS", forecastUpdated(), {sourcesTransfers(), fundebCodes},
+         {sourcesTransfers(), fundebCodes, fundebApplied});
 
-    line(2, 4, "APLICAÇÕES FINANCEIRAS", {FORECAST_INITIAL, SOURCES_TRANSFERS, fundebYieldCodes},
-         {FORECAST_UPDATED, SOURCES_TRANSFERS, fundebYieldCodes},
-         {REALISED, SOURCES_TRANSFERS, yieldCodes, fundebGroups},
-         {DEDUCTION, SOURCES_TRANSFERS, yieldCodes, fundebGroups});
+    line(2, 4, "APLICAÇÕES FINANCEIRAS", forecastUpdated(), {sourcesTransfers(), fundebYieldCodes},
+         {sourcesTransfers(), yieldCodes, fundebGroups});
     return lines;
 }
 
 void TEnsinoQ2::GeraQuadro(const TableContext& context, RowSet& rows) {
-    generateLines(context, rows, generate);
-}
-
-void TEnsinoQ2::generate(const TableContext& context, RowSet& rows) {
-    prepareRowSet(rows, Layout::Q2);
-    for (const LineFilters& l : DataLines(context.period))
-        AdicionaLinha(context, l.quadro, l.seq, l.title, l.filters.at(0), l.filters.at(1), l.filters.at(2),
-                      l.filters.at(3), rows);
-    finishRowSet(rows, Layout::Q2);
+    const std::vector<LineSteps> lines = DataLines(context.period);
+    generateLines(context, rows, lines, [&lines](const TableContext& c, RowSet& r) {
+        prepareRowSet(r, Layout::Q2);
+        for (const LineSteps& l : lines)
+            AdicionaLinha(c, l, r);
+        finishRowSet(r, Layout::Q2);
+    });
 }
 
 } // namespace tesmira

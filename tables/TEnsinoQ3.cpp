@@ -9,73 +9,97 @@ namespace tesmira {
 
 namespace {
 
-// Ends the committed, liquidated and paid filters. Table 3's own report leaves out category
-// 3.3.90.47.12 and budget modalities 71, 73 and 74 from the execution columns; a posting without
-// a budget allocation fails the modality test.
-QString extraCommitmentCondition(Table3Kind kind) {
-    return kind == Table3Kind::Report
-               ? QStringLiteral("  AND (COALESCE(P.CDCATEC, E.CATEC, D.CATEC, E.CATEC_ANT) not like "
-                                "'3.3.90.47.12%')   AND ((D.MODALIDADE <> 71) AND (D.MODALIDADE <> 73) "
-                                "AND (D.MODALIDADE <> 74)) ")
-               : QString();
+const Column kFunction = Column::of(Expr::Function);
+const Column kSubfunction = Column::of(Expr::Subfunction);
+
+StepShape shape() {
+    using L = Lookup;
+    return {{{kFunction, QStringLiteral("FUNCAO")},
+             {kSubfunction, QStringLiteral("SUBFUNCAO")},
+             {Column::of(L::Subfunction, "NOME"), QStringLiteral("FUNCAONOME")},
+             {Column::line("FONGRUPO"), {}},
+             {Column::of(L::SourceGroup, "FONGRUPODESC"), {}},
+             {Column::of(Expr::GroupOrNone), QStringLiteral("VINGRUPO")},
+             {Column::of(Expr::CodeOrNone), QStringLiteral("VINCODIGO")},
+             {Column::of(L::ApplicationCode, "VINCODIGONOME"), {}},
+             {Column::of(Expr::Category), QStringLiteral("CATEC")},
+             {Column::of(L::Category, "NOME"), {}}},
+            {},
+            {L::SourceGroup, L::ApplicationCode, L::Allocation, L::Commitment, L::Category, L::Subfunction},
+            {1, 2, 3, 5, 6, 8},
+            // Each expense line would otherwise look up its allocation and commitment; summed by
+            // commitment first, the lookups are made once per commitment.
+            true};
 }
 
-const char* const FUNCTION_EXPR = "COALESCE(P.CDFUNCAO,    D.FUNCAO,    SUBSTRING(E.CFPRO_ANT FROM 1 FOR 2))";
-const char* const SUBFUNCTION_EXPR =
-    "COALESCE(P.CDSUBFUNCAO, D.SUBFUNCAO, SUBSTRING(E.CFPRO_ANT FROM 4 FOR 3))";
-const char* const CATEGORY_EXPR = "COALESCE(P.CDCATEC, E.CATEC, D.CATEC, E.CATEC_ANT)";
-
-AggregateParts statement(const char* amount, const QString& filter) {
-    return {
-        QStringLiteral(
-            "SELECT %1 AS \"FUNCAO\", %2 AS \"SUBFUNCAO\", S.NOME AS \"FUNCAONOME\", P.FONGRUPO, "
-            "F.FONGRUPODESC, COALESCE(P.VINGRUPO,'000') AS \"VINGRUPO\", "
-            "COALESCE(P.VINCODIGO,'000') AS \"VINCODIGO\", V.VINCODIGONOME, %3 AS \"CATEC\", T.NOME, ")
-            .arg(QLatin1String(FUNCTION_EXPR), QLatin1String(SUBFUNCTION_EXPR), QLatin1String(CATEGORY_EXPR)),
-        QStringLiteral("CAST(COALESCE(%1,0) AS NUMERIC(14,2))").arg(QLatin1String(amount)),
-        QStringLiteral(" FROM CONDIA_TCE P "
-                       "LEFT JOIN FONGRUPO F     ON F.FONGRUPO  = P.FONGRUPO "
-                       "LEFT JOIN VINCODIGO V    ON V.VINGRUPO  = P.VINGRUPO AND V.VINCODIGO = P.VINCODIGO "
-                       "LEFT JOIN DESDIS D       ON D.FICHA     = P.FICHA_DES "
-                       "LEFT JOIN DESPES E       ON E.PKEMP     = P.PKEMP "
-                       "LEFT JOIN TABCATEC T     ON T.CATEC     = %1 "
-                       "LEFT JOIN TABSUBFUNCAO S ON S.SUBFUNCAO = %2 ")
-            .arg(QLatin1String(CATEGORY_EXPR), QLatin1String(SUBFUNCTION_EXPR)),
-        filter, QStringLiteral(" GROUP BY 1,2,3,4,5,6,7,8,9,10 ORDER BY 1,2,3,5,6,8"),
-        // Each expense line would otherwise look up its allocation and commitment; summed by
-        // commitment first, the lookups are made once per commitment.
-        true};
+Condition like(const char* pattern) {
+    return term(Column::line("BALCO"), Op::Like, text(QLatin1String(pattern)));
 }
 
 // Account conditions by step.
-const char* const INITIAL = "(P.BALCO LIKE '522110100')";
-const char* const UPDATED = "(P.BALCO LIKE '5221%') AND (P.BALCO NOT LIKE '52213%')";
-const char* const COMMITTED =
-    "((P.BALCO LIKE '62213%') or (P.BALCO LIKE '853210000') or (P.BALCO LIKE '853220000') "
-    "or (P.BALCO LIKE '853230000') or (P.BALCO LIKE '853240000'))";
-const char* const LIQUIDATED = "((P.BALCO LIKE '622130300') OR (P.BALCO LIKE '622130400') OR "
-                               "(P.BALCO LIKE '853230000') OR (P.BALCO LIKE '853240000'))";
-const char* const PAID = "((P.BALCO LIKE '622130400') OR (P.BALCO LIKE '853240000'))";
+Condition initial() {
+    return like("522110100");
+}
+Condition updated() {
+    return allOf({like("5221%"), term(Column::line("BALCO"), Op::NotLike, text(QStringLiteral("52213%")))});
+}
+Condition committed() {
+    return anyOf(
+        {like("62213%"), like("853210000"), like("853220000"), like("853230000"), like("853240000")});
+}
+Condition liquidated() {
+    return anyOf({like("622130300"), like("622130400"), like("853230000"), like("853240000")});
+}
+Condition paid() {
+    return anyOf({like("622130400"), like("853240000")});
+}
 
 // The subfunction is compared as a number: the database converts the expression's text.
-QString typicalSubfunctions() {
-    return QStringLiteral("  AND ((%1 >= 361)   AND (%1 <= 368))").arg(QLatin1String(SUBFUNCTION_EXPR));
+Condition typicalSubfunctions() {
+    return allOf({term(kSubfunction, Op::Ge, 361), term(kSubfunction, Op::Le, 368)});
 }
 
-QString atypicalSubfunctions() {
-    return QStringLiteral("  AND ((%1 = 122) OR (%1 = 128) OR (%1 = 306))")
-        .arg(QLatin1String(SUBFUNCTION_EXPR));
+Condition atypicalSubfunctions() {
+    return anyOf(
+        {term(kSubfunction, Op::Eq, 122), term(kSubfunction, Op::Eq, 128), term(kSubfunction, Op::Eq, 306)});
 }
 
-QString where(const PeriodBounds& period, const char* account, const QString& subfunctions, bool execution,
-              const QString& extra) {
-    QString w = QStringLiteral(" WHERE ") + QLatin1String(account) + QStringLiteral("   AND (P.DATAE <= ") +
-                period.DataFim + QStringLiteral(") ") +
-                QStringLiteral("  AND (%1 = 12)").arg(QLatin1String(FUNCTION_EXPR)) + subfunctions;
+// Ends the committed, liquidated and paid conditions. Table 3's own report leaves out category
+// 3.3.90.47.12 and budget modalities 71, 73 and 74 from the execution columns; a posting without
+// a budget allocation fails the modality test.
+std::vector<Condition> extraCommitmentConditions(Table3Kind kind) {
+    if (kind != Table3Kind::Report) return {};
+    const Column modality = Column::of(Lookup::Allocation, "MODALIDADE");
+    return {term(Column::of(Expr::Category), Op::NotLike, text(QStringLiteral("3.3.90.47.12%"))),
+            allOf({term(modality, Op::Ne, 71), term(modality, Op::Ne, 73), term(modality, Op::Ne, 74)})};
+}
+
+LineStep step(const PeriodBounds& period, const char* caption, Condition accounts,
+              const Condition& subfunctions, bool execution, const std::vector<Condition>& extra,
+              Amount amount, const char* column) {
+    LineStep s;
+    s.caption = QString::fromUtf8(caption);
+    s.shape = shape();
+    s.accounts = std::move(accounts);
+    s.conditions = {term(Column::line("DATAE"), Op::Le, period.DataFim), term(kFunction, Op::Eq, 12),
+                    subfunctions};
     if (execution)
-        return w + QStringLiteral(" AND (P.VINGRUPO LIKE '2%') AND (P.IE <> 34)") + extra + QLatin1Char(' ');
-    return w + QStringLiteral(" AND (P.IE <> 34) ");
+        s.conditions.push_back(term(Column::line("VINGRUPO"), Op::Like, text(QStringLiteral("2%"))));
+    s.conditions.push_back(term(Column::line("IE"), Op::Ne, 34));
+    if (execution) s.conditions.insert(s.conditions.end(), extra.begin(), extra.end());
+    s.amount = amount;
+    s.column = QLatin1String(column);
+    s.target = QLatin1String(column);
+    return s;
 }
+
+const std::vector<std::pair<QString, QString>> kKey{
+    {QStringLiteral("FUNCAO"), QStringLiteral("FUNCAO")},
+    {QStringLiteral("SUBFUNCAO"), QStringLiteral("SUBFUNCAO")},
+    {QStringLiteral("FONGRUPO"), QStringLiteral("FONGRUPO")},
+    {QStringLiteral("VINGRUPO"), QStringLiteral("VINGRUPO")},
+    {QStringLiteral("VINCODIGO"), QStringLiteral("VINCODIGO")},
+    {QStringLiteral("CATEC"), QStringLiteral("CATEC")}};
 
 const char* const kDescriptive[] = {"FUNCAO",   "SUBFUNCAO", "FUNCAONOME",    "FONGRUPO", "FONGRUPODESC",
                                     "VINGRUPO", "VINCODIGO", "VINCODIGONOME", "CATEC",    "NOME"};
@@ -84,8 +108,8 @@ LineFamily family(int quadro, int seq, const QString& title) {
     LineFamily f;
     f.valueFields = {QStringLiteral("INICIAL"), QStringLiteral("ATUALIZADO"), QStringLiteral("EMPENHADO"),
                      QStringLiteral("LIQUIDADO"), QStringLiteral("PAGO")};
-    for (const char* k : {"FUNCAO", "SUBFUNCAO", "FONGRUPO", "VINGRUPO", "VINCODIGO", "CATEC"})
-        f.key.push_back({QLatin1String(k), QLatin1String(k), std::nullopt});
+    for (const auto& [field, column] : kKey)
+        f.key.push_back({field, column, std::nullopt});
     f.describe = [quadro, seq, title](RowSet& rows, int row, const QueryResult& r, int rec) {
         rows.set(row, QStringLiteral("QUADRO"), qint32(quadro));
         rows.set(row, QStringLiteral("SEQ"), qint32(seq));
@@ -98,51 +122,42 @@ LineFamily family(int quadro, int seq, const QString& title) {
 
 } // namespace
 
-void TEnsinoQ3::AdicionaLinha(const TableContext& context, int quadro, int seq, const QString& title,
-                              const QString& initial, const QString& updated, const QString& committed,
-                              const QString& liquidated, const QString& paid, RowSet& rows) {
-    if (quadro < 1 || quadro > 4) return;
-    const auto step = [](const QString& filter, const char* amount, const char* column) {
-        return combinableStep(
-            filter, [amount](const QString& f) { return statement(amount, f); }, column, column);
-    };
-    addLineRows(context.ledger, rows, family(quadro, seq, title), quadro,
-                {step(initial, kDebitMinusCredit, "INICIAL"), step(updated, kDebitMinusCredit, "ATUALIZADO"),
-                 step(committed, kCreditMinusDebit, "EMPENHADO"),
-                 step(liquidated, kCreditMinusDebit, "LIQUIDADO"), step(paid, kCreditMinusDebit, "PAGO")},
+void TEnsinoQ3::AdicionaLinha(const TableContext& context, const LineSteps& line, RowSet& rows) {
+    if (line.quadro < 1 || line.quadro > 4) return;
+    addLineRows(context.ledger, rows, family(line.quadro, line.seq, line.title), line.quadro, line.steps,
                 context.period.Divisor);
 }
 
-std::vector<LineFilters> TEnsinoQ3::DataLines(const PeriodBounds& period, Table3Kind kind) {
-    const QString extra = extraCommitmentCondition(kind);
-    const auto where = [&period](const char* account, const QString& subfunctions, bool execution,
-                                 const QString& extraCondition) {
-        return tesmira::where(period, account, subfunctions, execution, extraCondition);
-    };
-    const auto line = [&](int quadro, int seq, const char* title, const QString& subfunctions) {
-        return LineFilters{
-            quadro,
-            seq,
-            QString(),
-            QString::fromUtf8(title),
-            {where(INITIAL, subfunctions, false, extra), where(UPDATED, subfunctions, false, extra),
-             where(COMMITTED, subfunctions, true, extra), where(LIQUIDATED, subfunctions, true, extra),
-             where(PAID, subfunctions, true, extra)}};
+std::vector<LineSteps> TEnsinoQ3::DataLines(const PeriodBounds& period, Table3Kind kind) {
+    const std::vector<Condition> extra = extraCommitmentConditions(kind);
+    const auto line = [&](int quadro, int seq, const char* title, const Condition& subfunctions) {
+        const auto at = [&](const char* caption, Condition accounts, bool execution, Amount amount,
+                            const char* column) {
+            return step(period, caption, std::move(accounts), subfunctions, execution, extra, amount, column);
+        };
+        return LineSteps{quadro,
+                         seq,
+                         QString(),
+                         QString::fromUtf8(title),
+                         {at("Dotação inicial", initial(), false, Amount::DebitMinusCredit, "INICIAL"),
+                          at("Dotação atualizada", updated(), false, Amount::DebitMinusCredit, "ATUALIZADO"),
+                          at("Empenhado", committed(), true, Amount::CreditMinusDebit, "EMPENHADO"),
+                          at("Liquidado", liquidated(), true, Amount::CreditMinusDebit, "LIQUIDADO"),
+                          at("Pago", paid(), true, Amount::CreditMinusDebit, "PAGO")},
+                         kKey};
     };
     return {line(1, 1, "FUNÇÃO: 12 - EDUCAÇÃO / SUBFUNÇÕES TÍPICAS DE EDUCAÇÃO", typicalSubfunctions()),
             line(2, 3, "FUNÇÃO: 12 - EDUCAÇÃO / SUBFUNÇÕES ATÍPICAS DE EDUCAÇÃO", atypicalSubfunctions())};
 }
 
 void TEnsinoQ3::GeraQuadro(const TableContext& context, RowSet& rows, Table3Kind kind) {
-    generateLines(context, rows, [kind](const TableContext& c, RowSet& r) { generate(c, r, kind); });
-}
-
-void TEnsinoQ3::generate(const TableContext& context, RowSet& rows, Table3Kind kind) {
-    prepareRowSet(rows, Layout::Q3);
-    for (const LineFilters& l : DataLines(context.period, kind))
-        AdicionaLinha(context, l.quadro, l.seq, l.title, l.filters.at(0), l.filters.at(1), l.filters.at(2),
-                      l.filters.at(3), l.filters.at(4), rows);
-    finishRowSet(rows, Layout::Q3);
+    const std::vector<LineSteps> lines = DataLines(context.period, kind);
+    generateLines(context, rows, lines, [&lines](const TableContext& c, RowSet& r) {
+        prepareRowSet(r, Layout::Q3);
+        for (const LineSteps& l : lines)
+            AdicionaLinha(c, l, r);
+        finishRowSet(r, Layout::Q3);
+    });
 }
 
 } // namespace tesmira

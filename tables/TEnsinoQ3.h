@@ -17,19 +17,14 @@ class TEnsinoQ3 {
   public:
     static void GeraQuadro(const TableContext& context, RowSet& rows, Table3Kind kind);
 
-    // The data lines with their five filters for the period and `kind` (as GeraQuadro).
-    static std::vector<LineFilters> DataLines(const PeriodBounds& period, Table3Kind kind);
+    // The data lines with their five steps for the period and `kind` (as GeraQuadro).
+    static std::vector<LineSteps> DataLines(const PeriodBounds& period, Table3Kind kind);
 
-    // One line: the rows of every classification the five filters return, each filter a
-    // complete WHERE clause (initial and updated appropriation, committed, liquidated, paid).
-    static void AdicionaLinha(const TableContext& context, int quadro, int seq, const QString& title,
-                              const QString& initial, const QString& updated, const QString& committed,
-                              const QString& liquidated, const QString& paid, RowSet& rows);
+    // One line: the rows of every classification its steps return (initial and updated
+    // appropriation, committed, liquidated, paid).
+    static void AdicionaLinha(const TableContext& context, const LineSteps& line, RowSet& rows);
 
     TEnsinoQ3() = delete;
-
-  private:
-    static void generate(const TableContext& context, RowSet& rows, Table3Kind kind);
 };
 
 } // namespace tesmira

@@ -10,51 +10,51 @@ namespace tesmira {
 
 namespace {
 
-const char* const APPLICATION_GROUP = "COALESCE(P.VINGRUPO, C.VINGRUPO,'000') AS \"VINGRUPO\", "
-                                      "COALESCE(P.VINCODIGO, C.VINCODIGO,'000') AS \"VINCODIGO\", ";
-const char* const JOIN_DESCON = "LEFT JOIN DESCON C       ON C.CONTA     = P.CONTA ";
-const char* const JOIN_FONGRUPO = "LEFT JOIN FONGRUPO F     ON F.FONGRUPO  = P.FONGRUPO ";
-const char* const JOIN_REST =
-    "LEFT JOIN VINCODIGO V    ON V.VINGRUPO  = COALESCE(P.VINGRUPO, C.VINGRUPO,'000') "
-    "AND V.VINCODIGO = COALESCE(P.VINCODIGO, C.VINCODIGO,'000') "
-    "LEFT JOIN TABEMPRESA E   ON E.EMPRESA   = P.UG ";
-
-const char* const COLUMNS_AFTER_GROUP = "V.VINCODIGONOME, C.BANCO, C.AGENCIA, P.CONTA, C.RECUR, ";
-
 // The rows are ordered by every column they are grouped by: accounts of one bank, application
 // and entity would otherwise tie, and ties come back in whatever order the server's sort leaves
 // them, which changes with the statement's form.
 // Group 1 (cash and banks) has no source; the entries and exits statements join FONGRUPO
-// all the same.
-AggregateParts statementGroup1(const char* value, bool joinSource, const QString& filter) {
-    return {QStringLiteral("SELECT P.UG, E.NOME, E.ADM, ") + QLatin1String(APPLICATION_GROUP) +
-                QLatin1String(COLUMNS_AFTER_GROUP),
-            QLatin1String(value),
-            QStringLiteral(" FROM CONDIA_TCE P ") + QLatin1String(JOIN_DESCON) +
-                (joinSource ? QLatin1String(JOIN_FONGRUPO) : QLatin1String("")) + QLatin1String(JOIN_REST),
-            filter, QStringLiteral(" GROUP BY 1,2,3,4,5,6,7,8,9,10 ORDER BY 1,3,4,5,7,8,9,2,6,10")};
+// all the same. Summed by bank account first, the account lookups are made once per account
+// instead of once per line.
+StepShape shape(bool control, bool joinSource) {
+    using L = Lookup;
+    Column ug = Column::line("UG");
+    ug.number = true;
+    std::vector<Selected> before{
+        {ug, {}}, {Column::of(L::Entity, "NOME"), {}}, {Column::of(L::Entity, "ADM"), {}}};
+    if (control)
+        before.insert(before.end(),
+                      {{Column::line("FONGRUPO"), {}}, {Column::of(L::SourceGroup, "FONGRUPODESC"), {}}});
+    before.insert(before.end(), {{Column::of(Expr::GroupLineFirstOrNone), QStringLiteral("VINGRUPO")},
+                                 {Column::of(Expr::CodeLineFirstOrNone), QStringLiteral("VINCODIGO")},
+                                 {Column::of(L::ApplicationCodeLineFirst, "VINCODIGONOME"), {}},
+                                 {Column::of(L::BankAccount, "BANCO"), {}},
+                                 {Column::of(L::BankAccount, "AGENCIA"), {}},
+                                 {Column::line("CONTA"), {}},
+                                 {Column::of(L::BankAccount, "RECUR"), {}}});
+    std::vector<Lookup> joins{L::BankAccount};
+    if (control || joinSource) joins.push_back(L::SourceGroup);
+    joins.insert(joins.end(), {L::ApplicationCodeLineFirst, L::Entity});
+    return {std::move(before),
+            {},
+            std::move(joins),
+            control ? std::vector<int>{1, 3, 4, 5, 6, 7, 9, 10, 11, 2, 8, 12}
+                    : std::vector<int>{1, 3, 4, 5, 7, 8, 9, 2, 6, 10},
+            true};
 }
-
-AggregateParts statementGroup2(const char* value, const QString& filter) {
-    return {QStringLiteral("SELECT P.UG, E.NOME, E.ADM, P.FONGRUPO, F.FONGRUPODESC, ") +
-                QLatin1String(APPLICATION_GROUP) + QLatin1String(COLUMNS_AFTER_GROUP),
-            QLatin1String(value),
-            QStringLiteral(" FROM CONDIA_TCE P   ") + QLatin1String(JOIN_DESCON) + QStringLiteral("  ") +
-                QLatin1String(JOIN_FONGRUPO) + QStringLiteral("  ") + QLatin1String(JOIN_REST),
-            filter,
-            QStringLiteral(" GROUP BY 1,2,3,4,5,6,7,8,9,10,11,12 ORDER BY 1,3,4,5,6,7,9,10,11,2,8,12")};
-}
-
-// A side left null on every line counts as zero, so the other side is not lost.
-const char* const DEBIT_MINUS_CREDIT =
-    "CAST(COALESCE(SUM(P.DEBIT),0)-COALESCE(SUM(P.CREDI),0) AS NUMERIC(14,2))";
-const char* const CREDIT_MINUS_DEBIT =
-    "CAST(COALESCE(SUM(P.CREDI),0)-COALESCE(SUM(P.DEBIT),0) AS NUMERIC(14,2))";
-const char* const DEBITS = "CAST(COALESCE(SUM(P.DEBIT),0) AS NUMERIC(14,2))";
-const char* const CREDITS = "CAST(COALESCE(SUM(P.CREDI),0) AS NUMERIC(14,2))";
 
 QString side(double balance) {
     return balance > 0 ? QStringLiteral("D") : QStringLiteral("C");
+}
+
+std::vector<std::pair<QString, QString>> rowKey(bool control) {
+    std::vector<std::pair<QString, QString>> key;
+    QStringList fields{QStringLiteral("UG"), QStringLiteral("ADM")};
+    if (control) fields << QStringLiteral("FONGRUPO");
+    fields << QStringLiteral("VINGRUPO") << QStringLiteral("VINCODIGO") << QStringLiteral("CONTA");
+    for (const QString& f : fields)
+        key.emplace_back(f, f);
+    return key;
 }
 
 LineFamily family(int quadro, int seq, const QString& grupo, const QString& titulo) {
@@ -62,13 +62,9 @@ LineFamily family(int quadro, int seq, const QString& grupo, const QString& titu
     LineFamily f;
     f.valueFields = {QStringLiteral("SALDO_ANT"), QStringLiteral("ENTRADAS"), QStringLiteral("SAIDAS"),
                      QStringLiteral("SALDO")};
-    f.key = {{QStringLiteral("GRUPO"), {}, grupo},
-             {QStringLiteral("TITULO"), {}, titulo},
-             {QStringLiteral("UG"), QStringLiteral("UG"), std::nullopt},
-             {QStringLiteral("ADM"), QStringLiteral("ADM"), std::nullopt}};
-    if (control) f.key.push_back({QStringLiteral("FONGRUPO"), QStringLiteral("FONGRUPO"), std::nullopt});
-    for (const char* k : {"VINGRUPO", "VINCODIGO", "CONTA"})
-        f.key.push_back({QLatin1String(k), QLatin1String(k), std::nullopt});
+    f.key = {{QStringLiteral("GRUPO"), {}, grupo}, {QStringLiteral("TITULO"), {}, titulo}};
+    for (const auto& [field, column] : rowKey(control))
+        f.key.push_back({field, column, std::nullopt});
 
     f.describe = [=](RowSet& rows, int row, const QueryResult& r, int rec) {
         rows.set(row, QStringLiteral("QUADRO"), qint32(quadro));
@@ -109,107 +105,105 @@ void balance(RowSet& rows) {
     }
 }
 
-// " WHERE <account> AND <IE> AND (P.DATAE <= …) <further conditions> "
-QString where(const PeriodBounds& period, const char* account, const char* ie, const QString& further) {
-    return QStringLiteral(" WHERE ") + QLatin1String(account) + QStringLiteral(" AND ") + QLatin1String(ie) +
-           QStringLiteral(" AND (P.DATAE <= ") + period.DataFim + QStringLiteral(") ") + further;
+Condition like(const char* column, const char* pattern) {
+    return term(Column::line(column), Op::Like, text(QLatin1String(pattern)));
+}
+Condition accounts(std::initializer_list<const char*> patterns) {
+    std::vector<Condition> parts;
+    for (const char* p : patterns)
+        parts.push_back(like("BALCO", p));
+    return parts.size() == 1 ? parts.front() : anyOf(std::move(parts));
+}
+Condition ie(Op op, int value) {
+    return term(Column::line("IE"), op, value);
 }
 
 } // namespace
 
-void TEnsinoQ4::AdicionaLinha(const TableContext& context, int quadro, int seq, const QString& grupo,
-                              const QString& titulo, const QString& opening, const QString& movement,
-                              RowSet& rows) {
-    if (quadro != 1 && quadro != 2) return;
-    if (opening.isEmpty() && movement.isEmpty()) {
-        const int row = rows.append();
-        rows.set(row, QStringLiteral("QUADRO"), qint32(quadro));
-        rows.set(row, QStringLiteral("SEQ"), qint32(seq));
-        rows.set(row, QStringLiteral("GRUPO"), grupo);
-        rows.set(row, QStringLiteral("TITULO"), titulo);
-        return;
-    }
-    // Group 1: debits are entries; group 2: credits are.
-    const auto step = [&](const QString& filter, const char* group1Value, const char* group2Value,
-                          bool joinSource, const char* column, const char* target,
-                          std::initializer_list<const char*> zeroed) {
-        if (filter.isEmpty()) return LineStep{};
-        AggregateParts parts = quadro == 1 ? statementGroup1(group1Value, joinSource, filter)
-                                           : statementGroup2(group2Value, filter);
-        QStringList zero;
-        for (const char* z : zeroed)
-            zero << QLatin1String(z);
-        // Summed by bank account first, the account lookups are made once per account instead of
-        // once per line.
-        parts.preAggregate = true;
-        QString sql = parts.sql(QLatin1String(column));
-        return LineStep{std::move(sql), QLatin1String(column), QLatin1String(target), false,
-                        zero,           std::move(parts)};
-    };
-    // Control accounts of the year keep credit balances; those of previous years debit ones.
-    const char* controlOpening = seq == 6 ? CREDIT_MINUS_DEBIT : DEBIT_MINUS_CREDIT;
-    addLineRows(context.ledger, rows, family(quadro, seq, grupo, titulo), quadro,
-                {step(opening, DEBIT_MINUS_CREDIT, controlOpening, false, "SALDO", "SALDO_ANT",
-                      {"ENTRADAS", "SAIDAS", "SALDO"}),
-                 // Exits stay null on the rows entries append: the exits step fills them.
-                 step(movement, DEBITS, CREDITS, true, "ENTRADAS", "ENTRADAS", {"SALDO_ANT", "SALDO"}),
-                 step(movement, CREDITS, DEBITS, true, "SAIDAS", "SAIDAS", {"SALDO_ANT", "ENTRADAS"})},
-                context.period.Divisor);
+void TEnsinoQ4::AdicionaLinha(const TableContext& context, const LineSteps& line, RowSet& rows) {
+    if (line.quadro != 1 && line.quadro != 2) return;
+    addLineRows(context.ledger, rows, family(line.quadro, line.seq, line.grupo, line.title), line.quadro,
+                line.steps, context.period.Divisor);
     balance(rows);
 }
 
-std::vector<LineFilters> TEnsinoQ4::DataLines(const PeriodBounds& period) {
-    std::vector<LineFilters> lines;
-    const auto where = [&period](const char* account, const char* ie, const QString& further) {
-        return tesmira::where(period, account, ie, further);
-    };
+std::vector<LineSteps> TEnsinoQ4::DataLines(const PeriodBounds& period) {
+    std::vector<LineSteps> lines;
     // The posting's application group, else the bank account's, begins with 2.
-    const QString a2 = QStringLiteral(" AND (COALESCE(P.VINGRUPO, C.VINGRUPO) LIKE '2%') ");
-    const auto cash = [&](int seq, const char* grupo, const char* titulo, const char* account,
-                          const QString& further) {
+    const Condition a2 = term(Column::of(Expr::GroupLineFirst), Op::Like, text(QStringLiteral("2%")));
+    const auto add = [&](int quadro, int seq, const char* grupo, const char* titulo, const Condition& account,
+                         const Condition& openingIe, const Condition& movementIe,
+                         const std::vector<Condition>& further) {
+        const bool control = quadro == 2;
+        // Group 1: debits are entries; group 2: credits are. Control accounts of the year keep
+        // credit balances; those of previous years debit ones.
+        const Amount opening = seq == 6 ? Amount::CreditMinusDebit : Amount::DebitMinusCredit;
+        const auto step = [&](const char* caption, const Condition& ieCondition, bool joinSource,
+                              Amount amount, const char* column, const char* target,
+                              const QStringList& zeroed) {
+            LineStep s;
+            s.caption = QString::fromUtf8(caption);
+            s.shape = shape(control, joinSource);
+            s.accounts = account;
+            s.conditions = {ieCondition, term(Column::line("DATAE"), Op::Le, period.DataFim)};
+            s.conditions.insert(s.conditions.end(), further.begin(), further.end());
+            s.amount = amount;
+            s.column = QLatin1String(column);
+            s.target = QLatin1String(target);
+            s.zeroed = zeroed;
+            return s;
+        };
         lines.push_back(
-            {1,
+            {quadro,
              seq,
              QString::fromUtf8(grupo),
              QString::fromUtf8(titulo),
-             {where(account, "(P.IE <= 3)", further), where(account, "(P.IE > 3 AND P.IE < 33)", further)}});
+             {step("Saldo anterior", openingIe, false, opening, "SALDO", "SALDO_ANT",
+                   {QStringLiteral("ENTRADAS"), QStringLiteral("SAIDAS"), QStringLiteral("SALDO")}),
+              // Exits stay null on the rows entries append: the exits step fills them.
+              step("Entradas", movementIe, true, control ? Amount::Credit : Amount::Debit, "ENTRADAS",
+                   "ENTRADAS", {QStringLiteral("SALDO_ANT"), QStringLiteral("SALDO")}),
+              step("Saídas", movementIe, true, control ? Amount::Debit : Amount::Credit, "SAIDAS", "SAIDAS",
+                   {QStringLiteral("SALDO_ANT"), QStringLiteral("ENTRADAS")})},
+             rowKey(control)});
     };
-    const auto control = [&](int seq, const char* grupo, const char* account, const char* sources) {
-        const QString further = a2 + QLatin1String(sources);
-        lines.push_back(
-            {2,
-             seq,
-             QString::fromUtf8(grupo),
-             QString(QLatin1String("")),
-             {where(account, "(P.IE < 2)", further), where(account, "(P.IE >= 2 AND P.IE < 33)", further)}});
+    const Condition cashOpening = ie(Op::Le, 3);
+    const Condition cashMovement = allOf({ie(Op::Gt, 3), ie(Op::Lt, 33)});
+    const auto cash = [&](int seq, const char* grupo, const char* titulo, const Condition& account,
+                          const std::vector<Condition>& further) {
+        add(1, seq, grupo, titulo, account, cashOpening, cashMovement, further);
     };
-    cash(1, "DISPONIBILIDADES", "CAIXA", "(P.BALCO LIKE '111110100')", a2);
-    cash(2, "DISPONIBILIDADES", "BANCOS",
-         "((P.BALCO LIKE '111110200') OR (P.BALCO LIKE '1111106%') OR (P.BALCO LIKE '111111900') OR "
-         "(P.BALCO LIKE '111113000'))",
-         a2 + QStringLiteral(" AND ( NOT ((COALESCE(P.VINGRUPO, C.VINGRUPO) LIKE '200%') and "
-                             "(COALESCE(P.VINCODIGO, C.VINCODIGO) LIKE '003%'))) "));
-    cash(3, "APLICAÇÕES FINANCEIRAS", "POUPANÇA", "(P.BALCO LIKE '111115002')", a2);
+    const auto control = [&](int seq, const char* grupo, const Condition& account,
+                             const QStringList& sources) {
+        add(2, seq, grupo, "", account, ie(Op::Lt, 2), allOf({ie(Op::Ge, 2), ie(Op::Lt, 33)}),
+            {a2, inList(Column::line("FONGRUPO"), sources)});
+    };
+    cash(1, "DISPONIBILIDADES", "CAIXA", accounts({"111110100"}), {a2});
+    cash(2, "DISPONIBILIDADES", "BANCOS", accounts({"111110200", "1111106%", "111111900", "111113000"}),
+         {a2,
+          negated(allOf({term(Column::of(Expr::GroupLineFirst), Op::Like, text(QStringLiteral("200%"))),
+                         term(Column::of(Expr::CodeLineFirst), Op::Like, text(QStringLiteral("003%")))}))});
+    cash(3, "APLICAÇÕES FINANCEIRAS", "POUPANÇA", accounts({"111115002"}), {a2});
     cash(4, "APLICAÇÕES FINANCEIRAS", "FUNDO DE APLICAÇÃO FINANCEIRA",
-         "((P.BALCO LIKE '111115001') OR (P.BALCO LIKE '111115003') OR (P.BALCO LIKE '111115004'))", a2);
-    cash(5, "APLICAÇÕES FINANCEIRAS", "OUTRAS APLICAÇÕES", "(P.BALCO LIKE '111115099')", a2);
-    control(6, "DO EXERCÍCIO",
-            "((P.BALCO LIKE '821110100') OR (P.BALCO LIKE '82112%') OR (P.BALCO LIKE '82113%'))",
-            "  AND (P.FONGRUPO IN ('01','02','03','04','05','07')) ");
-    control(7, "DE EXERCÍCIOS ANTERIORES", "(P.BALCO LIKE '821110200')",
-            "  AND (P.FONGRUPO IN ('91','92','93','94','95','97')) ");
+         accounts({"111115001", "111115003", "111115004"}), {a2});
+    cash(5, "APLICAÇÕES FINANCEIRAS", "OUTRAS APLICAÇÕES", accounts({"111115099"}), {a2});
+    control(6, "DO EXERCÍCIO", accounts({"821110100", "82112%", "82113%"}),
+            {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+             QStringLiteral("05"), QStringLiteral("07")});
+    control(7, "DE EXERCÍCIOS ANTERIORES", accounts({"821110200"}),
+            {QStringLiteral("91"), QStringLiteral("92"), QStringLiteral("93"), QStringLiteral("94"),
+             QStringLiteral("95"), QStringLiteral("97")});
     return lines;
 }
 
 void TEnsinoQ4::GeraQuadro(const TableContext& context, RowSet& rows) {
-    generateLines(context, rows, generate);
-}
-
-void TEnsinoQ4::generate(const TableContext& context, RowSet& rows) {
-    prepareRowSet(rows, Layout::Q4);
-    for (const LineFilters& l : DataLines(context.period))
-        AdicionaLinha(context, l.quadro, l.seq, l.grupo, l.title, l.filters.at(0), l.filters.at(1), rows);
-    finishRowSet(rows, Layout::Q4);
+    const std::vector<LineSteps> lines = DataLines(context.period);
+    generateLines(context, rows, lines, [&lines](const TableContext& c, RowSet& r) {
+        prepareRowSet(r, Layout::Q4);
+        for (const LineSteps& l : lines)
+            AdicionaLinha(c, l, r);
+        finishRowSet(r, Layout::Q4);
+    });
 }
 
 } // namespace tesmira

@@ -5,6 +5,7 @@
 #include "tables/Layouts.h"
 #include "tables/LineBuilder.h"
 #include "tables/NumberFormat.h"
+#include "tables/SqlWriter.h"
 #include "tables/TEnsinoQ1.h"
 
 namespace tesmira {
@@ -33,38 +34,36 @@ double revenueTotal(const TableContext& context) {
 }
 
 double transfers(const TableContext& context) {
-    const JournalFilter f = TEnsinoQ8::TransfersFilter(context.period);
-    const QString column = QStringLiteral("ENTRADAS");
-    // Summed by bank account first, the account lookups are made once per account.
-    const AggregateParts parts{QStringLiteral("SELECT     "),
-                               QStringLiteral("CAST(COALESCE(SUM(P.DEBIT),0) AS NUMERIC(14,2))"),
-                               QStringLiteral(" FROM CONDIA_TCE P ") + f.joins,
-                               QStringLiteral("WHERE ") + f.condition,
-                               QString(),
-                               true};
-    const QueryResult r = f.params.isEmpty() ? selectAggregate(context.ledger, parts, column)
-                                             : context.ledger.db.select(parts.sql(column), f.params);
-    return r.isEmpty() ? 0.0 : r.number(0, column) / context.period.Divisor;
+    const LineStep step = TEnsinoQ8::TransfersStep(context.period);
+    const QueryResult r = selectStep(context.ledger, step);
+    return r.isEmpty() ? 0.0 : r.number(0, step.column) / context.period.Divisor;
 }
 
 } // namespace
 
+LineStep TEnsinoQ8::TransfersStep(const PeriodBounds& period) {
+    using L = Lookup;
+    LineStep s;
+    s.caption = QStringLiteral("Entradas");
+    // The account's application group first, else the posting's. Summed by bank account first,
+    // the account lookups are made once per account.
+    s.shape = {{}, {}, {L::BankAccount, L::SourceGroup, L::ApplicationCodeAccountFirst, L::Entity}, {}, true};
+    s.accounts = accountsLike({QStringLiteral("111110200"), QStringLiteral("1111106%"),
+                               QStringLiteral("111111900"), QStringLiteral("111113000")});
+    s.conditions = {allOf({term(Column::line("IE"), Op::Gt, 3), term(Column::line("IE"), Op::Lt, 33)}),
+                    term(Column::line("DATAE"), Op::Le, period.DataFim),
+                    term(Column::of(Expr::GroupAccountFirst), Op::Like, text(QStringLiteral("2%")))};
+    s.amount = Amount::Debit;
+    s.column = QStringLiteral("ENTRADAS");
+    s.target = s.column;
+    return s;
+}
+
 JournalFilter TEnsinoQ8::TransfersFilter(const PeriodBounds& period) {
+    const LineStep step = TransfersStep(period);
     JournalFilter f;
-    // The account's application group first, else the posting's.
-    f.joins =
-        QStringLiteral("    LEFT JOIN DESCON C       ON C.CONTA     = P.CONTA "
-                       "    LEFT JOIN FONGRUPO F     ON F.FONGRUPO  = P.FONGRUPO "
-                       "    LEFT JOIN VINCODIGO V    ON V.VINGRUPO  = COALESCE(C.VINGRUPO, P.VINGRUPO,'000') "
-                       "AND V.VINCODIGO = COALESCE(C.VINCODIGO, P.VINCODIGO,'000') "
-                       "    LEFT JOIN TABEMPRESA E   ON E.EMPRESA   = P.UG ");
-    f.condition =
-        QStringLiteral("((P.BALCO LIKE '111110200') OR (P.BALCO LIKE '1111106%') OR (P.BALCO LIKE "
-                       "'111111900') OR (P.BALCO LIKE '111113000'))  AND (P.IE > 3 AND P.IE < 33) AND "
-                       "(P.DATAE <= ") +
-        period.DataFim +
-        QStringLiteral(") "
-                       " AND (COALESCE(C.VINGRUPO, P.VINGRUPO) LIKE '2%') ");
+    f.joins = sql::joins(step.shape.joins);
+    f.condition = sql::where(step);
     f.debitsOnly = true;
     return f;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/ExpenseFilter.h"
+#include "tables/LineStep.h"
 #include "tables/RowSet.h"
 #include "tables/TableContext.h"
 
@@ -13,6 +14,8 @@ class TEnsinoQ8 {
     static void GeraQuadro(const TableContext& context, RowSet& rows);
     // The journal lines of the transfers (VALOR of row 2): debits of the year's movement in the
     // bank accounts whose application group begins with 2, up to the period's last day.
+    static LineStep TransfersStep(const PeriodBounds& period);
+    // The same lines as a filter on the journal (alias P) and its joins.
     static JournalFilter TransfersFilter(const PeriodBounds& period);
 
     TEnsinoQ8() = delete;

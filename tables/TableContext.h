@@ -3,21 +3,16 @@
 #include "tables/PeriodBounds.h"
 
 #include <QString>
-#include <vector>
 
 namespace tesmira {
 
 class Tdm;
-struct LineStep;
 
 // The ledger an engine reads: one connection with its snapshot, its statement memo and its
 // query mode. A connection serves one thread; two tables computed at once use two sessions.
 struct LedgerSession {
     explicit LedgerSession(Tdm& connection) : db(connection) {}
     Tdm& db;
-    // While a generation runs only to learn the statements it would send, its line steps go
-    // here instead of to the server.
-    std::vector<LineStep>* collecting = nullptr;
 };
 
 // The programme settings the engines read.

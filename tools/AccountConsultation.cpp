@@ -3,31 +3,28 @@
 #include "data/DbError.h"
 #include "data/Tdm.h"
 #include "reports/WaitScreen.h"
+#include "tables/SqlWriter.h"
 
 namespace tesmira {
 
 namespace {
 
-const char* const kBase =
-    "SELECT        P.BALCO,"
-    "         P.DATAE,"
-    "         COALESCE(P.CDFUNCAO,    D.FUNCAO,    SUBSTRING(E.CFPRO_ANT FROM 1 FOR 2)) AS \"FUNCAO\","
-    "         COALESCE(P.CDSUBFUNCAO, D.SUBFUNCAO, SUBSTRING(E.CFPRO_ANT FROM 4 FOR 3)) AS \"SUBFUNCAO\","
-    "         P.FONGRUPO, COALESCE(P.VINGRUPO,'000') AS \"VINGRUPO\","
-    "         COALESCE(P.VINCODIGO,'000') AS \"VINCODIGO\","
-    "         COALESCE(P.CDCATEC, E.CATEC, D.CATEC, E.CATEC_ANT) AS \"CATEC\", T.NOME,"
-    "         CAST(COALESCE(SUM(P.CREDI)-SUM(P.DEBIT),0) AS NUMERIC(14,2)) AS \"EMPENHADO\""
-    "         FROM CONDIA_TCE P"
-    "         LEFT JOIN FONGRUPO F     ON F.FONGRUPO  = P.FONGRUPO"
-    "         LEFT JOIN VINCODIGO V    ON V.VINGRUPO  = P.VINGRUPO AND V.VINCODIGO = P.VINCODIGO"
-    "         LEFT JOIN DESDIS D       ON D.FICHA     = P.FICHA_DES"
-    "         LEFT JOIN DESPES E       ON E.PKEMP     = P.PKEMP"
-    "         LEFT JOIN TABCATEC T     ON T.CATEC     = COALESCE(P.CDCATEC, E.CATEC, D.CATEC, E.CATEC_ANT)"
-    "         LEFT JOIN TABSUBFUNCAO S ON S.SUBFUNCAO = COALESCE(P.CDSUBFUNCAO, D.SUBFUNCAO, "
-    "SUBSTRING(E.CFPRO_ANT "
-    "FROM 4 FOR 3))     WHERE (NOT P.BALCO IS NULL) ";
-
-const char* const kSubfunction = "COALESCE(P.CDSUBFUNCAO, D.SUBFUNCAO, SUBSTRING(E.CFPRO_ANT FROM 4 FOR 3))";
+// The select list, joins and classification expressions are the engines' (Table 3's).
+QString base() {
+    using sql::expression;
+    const auto as = [](const QString& e, const char* name) {
+        return e + QStringLiteral(" AS \"") + QLatin1String(name) + QStringLiteral("\", ");
+    };
+    return QStringLiteral("SELECT P.BALCO, P.DATAE, ") + as(expression(Expr::Function), "FUNCAO") +
+           as(expression(Expr::Subfunction), "SUBFUNCAO") + QStringLiteral("P.FONGRUPO, ") +
+           as(expression(Expr::GroupOrNone), "VINGRUPO") + as(expression(Expr::CodeOrNone), "VINCODIGO") +
+           as(expression(Expr::Category), "CATEC") + sql::column(Column::of(Lookup::Category, "NOME")) +
+           QStringLiteral(", CAST(COALESCE(SUM(P.CREDI)-SUM(P.DEBIT),0) AS NUMERIC(14,2)) AS \"EMPENHADO\" "
+                          "FROM CONDIA_TCE P ") +
+           sql::joins({Lookup::SourceGroup, Lookup::ApplicationCode, Lookup::Allocation, Lookup::Commitment,
+                       Lookup::Category, Lookup::Subfunction}) +
+           QStringLiteral(" WHERE (NOT P.BALCO IS NULL) ");
+}
 
 // The codes are text in the ledger but are compared as numbers, so "012" finds "12". A typed
 // pattern longer than the column must not fail the statement: it simply matches nothing.
@@ -36,9 +33,9 @@ const char* const kPattern = "CAST(? AS VARCHAR(200))";
 
 // Where a field's typed text is a prefix: LIKE keeps the wildcards a user may type, while
 // the text itself never becomes SQL.
-void prefix(QString& sql, QVariantList* params, const char* column, const QString& typed) {
+void prefix(QString& out, QVariantList* params, const Column& column, const QString& typed) {
     if (typed.isEmpty()) return;
-    sql += QStringLiteral(" AND (%1 LIKE %2) ").arg(QLatin1String(column), QLatin1String(kPattern));
+    out += QStringLiteral(" AND (%1 LIKE %2) ").arg(sql::column(column), QLatin1String(kPattern));
     *params << QVariant(typed + QLatin1Char('%'));
 }
 
@@ -109,31 +106,31 @@ QString AccountConsultation::statement(const Filter& f, QVariantList* params) {
         }
     }
 
-    QString sql = QLatin1String(kBase);
-    prefix(sql, params, "P.BALCO", f.conta);
+    QString out = base();
+    prefix(out, params, Column::line("BALCO"), f.conta);
     if (f.dataIni.isValid() && f.dataFim.isValid()) {
-        sql += QStringLiteral(" AND (P.DATAE >= ? AND P.DATAE <= ?)");
+        out += QStringLiteral(" AND (P.DATAE >= ? AND P.DATAE <= ?)");
         *params << QVariant(f.dataIni) << QVariant(f.dataFim);
     }
     if (!f.sub1.trimmed().isEmpty() && !f.sub2.trimmed().isEmpty()) {
-        sql +=
-            QStringLiteral(" AND (((%1 >= %2) ").arg(QLatin1String(kSubfunction), QLatin1String(kNumber)) +
-            QStringLiteral("  AND  (%1 <= %2))) ").arg(QLatin1String(kSubfunction), QLatin1String(kNumber));
+        out += QStringLiteral(" AND (((%1 >= %2) ")
+                   .arg(sql::expression(Expr::Subfunction), QLatin1String(kNumber)) +
+               QStringLiteral("  AND  (%1 <= %2))) ")
+                   .arg(sql::expression(Expr::Subfunction), QLatin1String(kNumber));
         *params << QVariant(sub1.value) << QVariant(sub2.value);
     }
-    prefix(sql, params, "E.CATEC", f.catec);
-    prefix(sql, params, "P.FONGRUPO", f.fon);
+    prefix(out, params, Column::of(Lookup::Commitment, "CATEC"), f.catec);
+    prefix(out, params, Column::line("FONGRUPO"), f.fon);
     if (!f.funcao.trimmed().isEmpty()) {
-        sql += QStringLiteral(
-                   " AND (COALESCE(P.CDFUNCAO,    D.FUNCAO,    SUBSTRING(E.CFPRO_ANT FROM 1 FOR 2)) =  %1) ")
-                   .arg(QLatin1String(kNumber));
+        out +=
+            QStringLiteral(" AND (%1 =  %2) ").arg(sql::expression(Expr::Function), QLatin1String(kNumber));
         *params << QVariant(funcao.value);
     }
-    prefix(sql, params, "P.VINGRUPO", f.vinGrupo);
-    prefix(sql, params, "P.VINCODIGO", f.vinCodigo);
-    sql += QStringLiteral("        GROUP BY 1,2,3,4,5,6,7,8,9");
-    sql += QStringLiteral("        ORDER BY 1,2,3,5,6,8");
-    return sql;
+    prefix(out, params, Column::line("VINGRUPO"), f.vinGrupo);
+    prefix(out, params, Column::line("VINCODIGO"), f.vinCodigo);
+    out += QStringLiteral("        GROUP BY 1,2,3,4,5,6,7,8,9");
+    out += QStringLiteral("        ORDER BY 1,2,3,5,6,8");
+    return out;
 }
 
 bool AccountConsultation::pesquisa(Tdm& tdm, const Filter& f, WaitScreen* wait) {

@@ -1,0 +1,70 @@
+#include "tables/LineStep.h"
+
+namespace tesmira {
+
+QString text(const QString& value) {
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+Condition term(const Column& column, Op op, const QString& literal) {
+    Condition c;
+    c.kind = Condition::Kind::Term;
+    c.column = column;
+    c.op = op;
+    c.values = {literal};
+    return c;
+}
+
+Condition term(const Column& column, Op op, int number) {
+    return term(column, op, QString::number(number));
+}
+
+Condition inList(const Column& column, const QStringList& texts) {
+    Condition c = term(column, Op::In, QString());
+    c.values.clear();
+    for (const QString& t : texts)
+        c.values << text(t);
+    return c;
+}
+
+Condition allOf(std::vector<Condition> parts) {
+    Condition c;
+    c.kind = Condition::Kind::All;
+    c.parts = std::move(parts);
+    return c;
+}
+
+Condition anyOf(std::vector<Condition> parts) {
+    Condition c;
+    c.kind = Condition::Kind::Any;
+    c.parts = std::move(parts);
+    return c;
+}
+
+Condition negated(Condition part) {
+    Condition c;
+    c.kind = Condition::Kind::Not;
+    c.parts.push_back(std::move(part));
+    return c;
+}
+
+namespace {
+Condition anyLike(const char* column, const QStringList& patterns) {
+    std::vector<Condition> parts;
+    for (const QString& p : patterns)
+        parts.push_back(term(Column::line(column), Op::Like, text(p)));
+    return parts.size() == 1 ? parts.front() : anyOf(std::move(parts));
+}
+} // namespace
+
+Condition accountsLike(const QStringList& patterns) {
+    return anyLike("BALCO", patterns);
+}
+
+Condition revenueCodes(const QStringList& patterns) {
+    return anyLike("CODRE", patterns);
+}
+
+} // namespace tesmira

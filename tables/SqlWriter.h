@@ -1,0 +1,51 @@
+#pragma once
+
+#include "data/QueryResult.h"
+#include "tables/LineStep.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The one place where line steps become SQL. Every join, classification expression and amount
+// is spelled here; the engines, the figure trace and the account consultation take them from
+// here. Nothing reads SQL text back: steps are combined by comparing their structure.
+namespace tesmira::sql {
+
+QString expression(Expr e);
+QString column(const Column& c);
+// "LEFT JOIN <table> <alias> ON …" for each lookup, in order.
+QString joins(const std::vector<Lookup>& lookups);
+QString condition(const Condition& c);
+// Whether a condition reads a lookup (so it can only be tested after the joins).
+bool joined(const Condition& c);
+
+// The step's whole condition: its accounts, then every other condition, all of them.
+QString where(const LineStep& step);
+
+// The step's own statement, as it is sent statement by statement.
+QString statement(const LineStep& step);
+
+// Steps answered together by one statement, and how to read each one's rows out of it.
+struct Combination {
+    std::vector<const LineStep*> steps;
+    QString sql;
+    bool counted = true; // each step has its line count (a step's groups are those with lines)
+};
+
+// Whether steps of the same shape can share a statement.
+bool sameCombination(const LineStep& a, const LineStep& b);
+// Whether a step with no other of its shape still gains from the combined (pre-summed) form.
+bool worthAlone(const LineStep& step);
+// The statement that answers `steps` (all of one combination) together: per step n its amount
+// "TSM_A<n>" and, unless all steps read the same lines, its line count "TSM_N<n>".
+Combination combined(const std::vector<const LineStep*>& steps);
+// Step n's (1-based) own rows out of the combined result, as its own statement gives them.
+QueryResult stepResult(const QueryResult& combined, const Combination& c, int n);
+
+// The journal lines a step sums within one of its groups: the group's key columns (result
+// column names of the step's shape) compared with bound parameters, empty for null. Gives the
+// lines' date, account, debit, credit, codes, bank account, entity and IE, by date and account.
+QString postingsStatement(const LineStep& step, const QStringList& keyColumns);
+
+} // namespace tesmira::sql

@@ -1,0 +1,89 @@
+#include "tables/SqlWriter.h"
+#include "tables/TEnsinoQ1.h"
+#include "tables/TEnsinoQ2.h"
+#include "tables/TEnsinoQ3.h"
+#include "tables/TEnsinoQ4.h"
+
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+// Which steps share one combined statement is decided from their structure: a wrong answer either
+// sums a step over lines it must not read (rows change) or sends more statements than needed.
+namespace tesmira {
+namespace {
+
+PeriodBounds period() {
+    PeriodBounds b;
+    b.AnoExercicio = QStringLiteral("2020");
+    b.DataIni = dateLiteral(QDate(2020, 1, 1));
+    b.DataFim = dateLiteral(QDate(2020, 3, 31));
+    return b;
+}
+
+const LineStep& stepOf(const std::vector<LineSteps>& lines, int seq, size_t step) {
+    for (const LineSteps& l : lines)
+        if (l.seq == seq) return l.steps.at(step);
+    throw std::out_of_range("no such line");
+}
+
+struct CombinationCase {
+    const char* name;
+    const LineStep& a;
+    const LineStep& b;
+    bool together;
+    const char* why;
+};
+
+TEST(SqlWriterTest, StepsShareAStatementOnlyWhenTheyReadTheSameLinesApartFromWhatEachSumTests) {
+    const auto q1 = TEnsinoQ1::DataLines(period());
+    const auto q2 = TEnsinoQ2::DataLines(period());
+    const auto q3 = TEnsinoQ3::DataLines(period(), Table3Kind::Report);
+    const auto q4 = TEnsinoQ4::DataLines(period());
+    const CombinationCase cases[] = {
+        {"table 1, forecast and realised of one line", stepOf(q1, 4, 0), stepOf(q1, 4, 2), true,
+         "same codes, only the accounts differ"},
+        {"table 1, line 41 forecast and realised", stepOf(q1, 41, 0), stepOf(q1, 41, 2), false,
+         "the realised revenue reads exact codes, the forecast prefixes"},
+        {"table 1, two lines", stepOf(q1, 4, 0), stepOf(q1, 11, 0), false, "different revenue codes"},
+        {"table 2, forecast and realised of line 3", stepOf(q2, 3, 0), stepOf(q2, 3, 2), false,
+         "the realised revenue also tests the application group"},
+        {"table 2, realised and deduction of line 3", stepOf(q2, 3, 2), stepOf(q2, 3, 3), true,
+         "same conditions, only the accounts differ"},
+        {"table 3, committed and paid", stepOf(q3, 1, 2), stepOf(q3, 1, 4), true, "only the accounts differ"},
+        {"table 3, typical and atypical committed", stepOf(q3, 1, 2), stepOf(q3, 3, 2), true,
+         "pre-summed: the subfunction is tested per step on the sums"},
+        {"table 3, initial and committed", stepOf(q3, 1, 0), stepOf(q3, 1, 2), false,
+         "the execution columns test the line's application group before summing"},
+        {"table 4, entries and exits", stepOf(q4, 2, 1), stepOf(q4, 2, 2), true, "the very same lines"},
+        {"table 4, opening and entries", stepOf(q4, 2, 0), stepOf(q4, 2, 1), false,
+         "the opening balance reads other entry kinds and joins no source"},
+        {"table 4, cash and control entries", stepOf(q4, 1, 1), stepOf(q4, 6, 1), false,
+         "the control accounts select the source"},
+    };
+    for (const CombinationCase& c : cases) {
+        EXPECT_EQ(sql::sameCombination(c.a, c.b), c.together) << c.name << ": " << c.why;
+        EXPECT_EQ(sql::sameCombination(c.b, c.a), c.together) << c.name << " (reversed)";
+    }
+}
+
+TEST(SqlWriterTest, AJoinWithoutTheLookupItReadsOrTwoLookupsUnderOneAliasAreRefused) {
+    EXPECT_THROW(sql::joins({Lookup::Category}), std::logic_error); // reads the commitment and allocation
+    EXPECT_THROW(sql::joins({Lookup::ApplicationCodeLineFirst}), std::logic_error); // reads the bank account
+    EXPECT_THROW(sql::joins({Lookup::Commitment, Lookup::Entity}), std::logic_error); // both E
+    EXPECT_NO_THROW(sql::joins({Lookup::Allocation, Lookup::Commitment, Lookup::Category}));
+}
+
+TEST(SqlWriterTest, ConditionsKeepTheirGroupingAndQuoteTheirTexts) {
+    const Column group = Column::line("VINGRUPO");
+    const Condition c =
+        negated(allOf({anyOf({term(group, Op::Like, text(QStringLiteral("26%"))), term(group, Op::Eq, 7)}),
+                       inList(Column::line("FONGRUPO"), {QStringLiteral("0'1")})}));
+    EXPECT_EQ(sql::condition(c).toStdString(),
+              "(NOT (((P.VINGRUPO LIKE '26%') OR (P.VINGRUPO = 7)) AND (P.FONGRUPO IN ('0''1'))))");
+    EXPECT_FALSE(sql::joined(c));
+    EXPECT_TRUE(sql::joined(term(Column::of(Expr::Category), Op::Like, text(QStringLiteral("3%")))));
+    EXPECT_FALSE(sql::joined(term(Column::of(Expr::GroupOrNone), Op::Like, text(QStringLiteral("2%")))));
+}
+
+} // namespace
+} // namespace tesmira

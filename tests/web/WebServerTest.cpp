@@ -130,7 +130,8 @@ TEST_F(WebServerTest, EveryRouteRefusesBadRequestsWithAPortugueseReason) {
         {"/minimos?de=01/01/2021&ate=31/01/2021", 400, "ultima data encontrada"},
         {"/origem?quadro=42&linha=1&coluna=X&trimestre=1", 404, "não existe"},
         {"/origem?quadro=1&linha=um&coluna=ACUMULADO&trimestre=1", 400, "não é um número"},
-        {"/origem?quadro=1&linha=1&chave=999&coluna=ACUMULADO&trimestre=1", 404, "não tem a linha"},
+        {"/origem?quadro=1&linha=1&chave=999&coluna=ACUMULADO&trimestre=1", 404, "não tem linha de dados 1"},
+        {"/origem?quadro=1&linha=4&chave=999&coluna=ACUMULADO&trimestre=1", 404, "não tem a linha 4"},
         {"/origem?quadro=5&linha=999&chave=A&coluna=X&trimestre=1", 404, "não é um valor"},
         {"/consulta?pesquisar=1&conta=" + std::string(61, '1'), 400, "passa de 60"},
         {"/consulta?pesquisar=1&funcao=doze", 400, ""},
@@ -232,7 +233,8 @@ TEST_F(WebServerTest, PagesNeedASessionAndFormsTheirToken) {
     httplib::Client c = server_->client();
     const auto noCookie = c.Get("/quadros/9?trimestre=4");
     EXPECT_EQ(noCookie->status, 303);
-    EXPECT_EQ(noCookie->get_header_value("Location"), "/entrar?volta=%2Fquadros%2F9%3Ftrimestre%3D4");
+    // The client shows the address decoded; the page it names comes back after the sign-in.
+    EXPECT_EQ(noCookie->get_header_value("Location"), "/entrar?volta=/quadros/9?trimestre=4");
     const auto forgedCookie =
         c.Get("/", httplib::Headers{{"Cookie", "tesmira_sessao=" + std::string(64, 'a')}});
     EXPECT_EQ(forgedCookie->status, 303);

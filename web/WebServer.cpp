@@ -121,8 +121,8 @@ struct WebServer::Impl {
         const std::string token = cookie(req, kSignInCookie);
         const QString target = localTarget(QString::fromStdString(req.get_param_value("volta")));
         if (!sameToken(token, req.get_param_value("token"))) {
-            // A new token: the refused one may be known to whoever forged the form.
-            signInPage(res, 403, randomToken(), target, {},
+            // The cookie's token stays: the user's own form, open in another tab, still carries it.
+            signInPage(res, 403, token.size() == 64 ? token : randomToken(), target, {},
                        QStringLiteral("O formulário de entrada não trouxe o seu código de segurança (ou ele "
                                       "expirou). Entre novamente por esta página."));
             return;

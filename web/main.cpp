@@ -1,4 +1,5 @@
 #include "data/Conexao.h"
+#include "data/Interruption.h"
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "web/Authenticator.h"
@@ -7,9 +8,11 @@
 #include "web/WebServer.h"
 
 #include <QGuiApplication>
+#include <atomic>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #ifndef _WIN32
 #include <termios.h>
@@ -106,15 +109,27 @@ int serve(const WebOptions& o) {
     config.secureCookie = !o.tlsCert.isEmpty() || o.insecureHttp;
     WebServer server(config, std::move(authenticator));
     const int port = server.bind();
+    // SIGTERM (systemd's stop) and Ctrl+C end the server once the requests under way are answered;
+    // the embedded engine's own handlers never see them.
+    std::atomic<bool> ended{false};
+    std::thread stopper([&server, &ended] {
+        while (!ended && !interruption::stopSignalled())
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        server.stop();
+    });
     say(QStringLiteral("Tesmira na web em %1://%2:%3/")
             .arg(o.tlsCert.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"), o.address)
             .arg(port));
-    return server.run() ? 0 : 1;
+    const bool served = server.run();
+    ended = true;
+    stopper.join();
+    return served || interruption::stopSignalled() ? 0 : 1;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    interruption::installWaiter();
     qInstallMessageHandler(qtMessage);
     // Reports need fonts and a painter, not a display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

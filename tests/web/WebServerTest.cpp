@@ -218,15 +218,19 @@ TEST_F(WebServerTest, TheMinimumCheckAndTheConsultationAnswer) {
 }
 
 TEST_F(WebServerTest, EightUsersPrintingAtOnceGetTheFiguresOfOneAlone) {
-    const std::string alone = get("/quadros/5.csv?trimestre=2")->body;
-    std::string results[8];
-    std::vector<std::thread> users;
-    for (int i = 0; i < 8; ++i)
-        users.emplace_back([&results, i] { results[i] = get("/quadros/5.csv?trimestre=2")->body; });
-    for (std::thread& t : users)
-        t.join();
-    for (const std::string& r : results)
-        EXPECT_EQ(r, alone);
+    // Table 1's print rewrites the revenue codes it joins on: at once, those writes conflicted.
+    for (const char* table : {"1", "5"}) {
+        const std::string path = std::string("/quadros/") + table + ".csv?trimestre=2";
+        const std::string alone = get(path)->body;
+        std::string results[8];
+        std::vector<std::thread> users;
+        for (int i = 0; i < 8; ++i)
+            users.emplace_back([&results, &path, i] { results[i] = get(path)->body; });
+        for (std::thread& t : users)
+            t.join();
+        for (const std::string& r : results)
+            EXPECT_EQ(r, alone) << table;
+    }
 }
 
 TEST_F(WebServerTest, PagesNeedASessionAndFormsTheirToken) {

@@ -4,7 +4,9 @@ protocol with python3-websocket. Makes a demo installation with a web user, star
 on a free loopback port and walks what an accountant does; exits 1 naming the first step that
 failed. With --screenshots DIR it also saves the table list and Table 9 as PNG (1366x768).
 
-usage: web_e2e.py BUILD_DIR [--screenshots DIR]
+usage: web_e2e.py BUILD_DIR [--screenshots DIR] [--home DIR --user NAME]
+With --home it serves that installation (the demo ledger, seed 7, through a ledger server, say)
+and signs in as NAME with the password in TESMIRA_WEB_PASSWORD, checked by the server.
 """
 import base64
 import json
@@ -139,17 +141,21 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     build = sys.argv[1]
-    shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
+    option = lambda name: sys.argv[sys.argv.index(name) + 1] if name in sys.argv else None
+    shots, given_home = option("--screenshots"), option("--home")
+    user = option("--user") or USER
+    password = os.environ["TESMIRA_WEB_PASSWORD"] if given_home else PASSWORD
     cli, web = os.path.join(build, "cli", "tesmira-cli"), os.path.join(build, "web", "tesmira-web")
     work = tempfile.mkdtemp(prefix="tesmira-web-e2e.")
     env = dict(os.environ, LC_ALL="pt_BR.UTF-8", QT_QPA_PLATFORM="offscreen")
     server = browser = None
     try:
-        home = os.path.join(work, "demo")
-        subprocess.run([cli, "demo", home, "--seed", "7", "--lines", "6000", "--force"], check=True, env=env,
-                       stdout=subprocess.DEVNULL)
-        subprocess.run([web, "--home", home, "user", "add", USER], input=PASSWORD.encode() + b"\n", check=True,
-                       env=env, stderr=subprocess.DEVNULL)
+        home = given_home or os.path.join(work, "demo")
+        if not given_home:
+            subprocess.run([cli, "demo", home, "--seed", "7", "--lines", "6000", "--force"], check=True, env=env,
+                           stdout=subprocess.DEVNULL)
+            subprocess.run([web, "--home", home, "user", "add", USER], input=PASSWORD.encode() + b"\n",
+                           check=True, env=env, stderr=subprocess.DEVNULL)
         port = free_port()
         server = subprocess.Popen([web, "--home", home, "--listen", f"127.0.0.1:{port}"], env=env,
                                   stderr=subprocess.PIPE, text=True)
@@ -162,14 +168,15 @@ def main():
         b.goto(f"{base}/quadros/9?trimestre=1")
         if not b.path().startswith("/entrar"):
             fail("sem sessão, o endereço de um quadro não levou à entrada", b.path())
-        sign_in(b, USER, "senha-errada")
+        sign_in(b, user, "senha-errada")
         if "Usuário ou senha incorretos." not in b.text():
             fail("a senha errada não foi recusada", b.text())
-        status = b.js("""fetch('/entrar', {method: 'POST', body: new URLSearchParams(
-                             {usuario: 'contador', senha: 'senha-de-teste-123'})}).then(r => r.status)""", True)
+        status = b.js(f"""fetch('/entrar', {{method: 'POST', body: new URLSearchParams(
+                             {{usuario: {json.dumps(user)}, senha: {json.dumps(password)}}})}}).then(r => r.status)""",
+                      True)
         if status != 403:
             fail("um formulário de entrada sem o código de segurança não foi recusado", str(status))
-        sign_in(b, USER, PASSWORD)
+        sign_in(b, user, password)
         if b.path() != "/quadros/9?trimestre=1" or "RESUMO DA APLICAÇÃO EM EDUCAÇÃO" not in b.text():
             fail("depois da entrada o quadro 9 não apareceu", b.path() + "\n" + b.text())
 

@@ -64,6 +64,9 @@ QString localTarget(const QString& target) {
     if (!target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1String("//")) ||
         target.contains(QLatin1Char('\\')) || target.size() > 2000)
         return QStringLiteral("/");
+    // Nothing that could end the header line it goes into.
+    for (const QChar c : target)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) return QStringLiteral("/");
     return target;
 }
 
@@ -243,6 +246,9 @@ WebServer::WebServer(WebConfig config, std::unique_ptr<Authenticator> authentica
     const int threads = d->config.threads;
     s.new_task_queue = [threads] { return new httplib::ThreadPool(size_t(threads)); };
     s.set_payload_max_length(kMaxBody);
+    // An idle browser connection holds a request thread while it is kept alive: briefly, so that
+    // a few open browsers do not take the whole pool.
+    s.set_keep_alive_timeout(2);
     Impl* impl = d.get();
     s.Get("/entrar",
           [impl](const httplib::Request& req, httplib::Response& res) { impl->getSignIn(req, res); });

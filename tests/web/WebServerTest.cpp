@@ -274,6 +274,28 @@ TEST_F(WebServerTest, PagesNeedASessionAndFormsTheirToken) {
     EXPECT_EQ(c.Get("/", withSession)->status, 303);
 }
 
+TEST_F(WebServerTest, SignInGoesBackOnlyToAnAddressOfThisSite) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/quadros/9?trimestre=4", "/quadros/9?trimestre=4"},
+        {"//outro.exemplo/entrar", "/"},
+        {"https://outro.exemplo/", "/"},
+        {"/\\outro.exemplo", "/"},
+        {"/quadros/1\r\nSet-Cookie: x=1", "/"},
+    };
+    for (const auto& [target, expected] : cases) {
+        httplib::Client c = server_->client();
+        const auto page = c.Get("/entrar");
+        const auto r = c.Post(
+            "/entrar", httplib::Headers{{"Cookie", "tesmira_entrada=" + cookieFrom(page, "tesmira_entrada")}},
+            httplib::Params{{"token", formToken(page->body)},
+                            {"usuario", kUser},
+                            {"senha", kPassword},
+                            {"volta", target}});
+        ASSERT_EQ(r->status, 303) << target;
+        EXPECT_EQ(r->get_header_value("Location"), expected) << target;
+    }
+}
+
 TEST_F(WebServerTest, ASessionEndsAfterInactivity) {
     const std::string session = signIn(*server_, kUser, kPassword);
     ASSERT_FALSE(session.empty());

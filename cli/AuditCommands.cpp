@@ -5,6 +5,7 @@
 #include "data/Tdm.h"
 #include "reports/AuditReport.h"
 #include "reports/ComplianceReport.h"
+#include "reports/FigureExplanation.h"
 #include "reports/PrintFlow.h"
 #include "reports/ReportPainter.h"
 #include "reports/TableModules.h"
@@ -87,32 +88,12 @@ int runExplain(const QStringList& args, const CliIo& io) {
     const std::optional<AuditPeriod> resolved = periodOrRefusal(p, io);
     if (!resolved) return kExitUsage;
     const AuditPeriod& period = *resolved;
-    if (!isDataTable(table)) {
-        const QString part = key.join(QLatin1Char('/')).toUpper();
-        const TableContext context = auditContext(module, period, p.unit);
-        const std::optional<DerivedFigure> figure = derivedFigureAt(context, table, part, seq, column);
-        if (!figure) {
-            io.err(line(
-                QStringLiteral("O valor do quadro %1, parte '%2', linha %3, coluna %4 não é um valor que o "
-                               "programa saiba rastrear até as linhas dos quadros 1 a 4.")
-                    .arg(name, part, QString::number(seq), column)));
-            return kExitUsage;
-        }
-        io.out(derivedTraceText(traceDerived(context, *figure, column), period, p.unit).toUtf8());
-        return kExitOk;
-    }
-    try {
-        const FigureTrace trace = traceFigure(auditContext(module, period, p.unit), table, seq, key, column);
-        if (!trace.rowExists) {
-            io.err(line(QStringLiteral("O quadro %1 não tem a linha %2 com a chave %3 neste período.")
-                            .arg(name, QString::number(seq), key.join(QLatin1Char('/')))));
-            return kExitUsage;
-        }
-        io.out(traceText(trace, period).toUtf8());
-    } catch (const TraceRequestError& e) {
-        io.err(line(e.message()));
+    const FigureExplanation explanation = explainFigure(module, period, p.unit, table, seq, key, column);
+    if (!explanation.refusal.isEmpty()) {
+        io.err(line(explanation.refusal));
         return kExitUsage;
     }
+    io.out(explanation.text.toUtf8());
     return kExitOk;
 }
 

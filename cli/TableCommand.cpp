@@ -11,6 +11,7 @@
 #include "reports/ReportPainter.h"
 #include "reports/SpreadsheetExport.h"
 #include "reports/TableModules.h"
+#include "reports/TablePrint.h"
 #include "reports/TableReports.h"
 
 #include <QImage>
@@ -67,34 +68,15 @@ int runTable(const QStringList& args, const CliIo& io) {
     }
 
     Tdm module;
-    const QString mexer = module.cliente().MEXER;
-    if (byQuarter) {
-        const std::optional<int> year = exerciseYearOf(mexer);
-        if (!year)
-            throw DbError(
-                QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1').")
-                    .arg(mexer));
-        std::tie(from, to) = quarterDates(quarter, *year);
-    }
-    module.forecastSetting = forecastSetting(module.settings());
-    // The main window sets the suffix when it opens; the tool stands in for it.
-    module.footerVersionSuffix = report::footerVersionSuffix(module.cliente().MEXER.trimmed());
-
-    std::unique_ptr<TdmTable> tdm = createTableModule(table);
-    tdm->setExerciseYear(mexer);
-    tdm->grUnidIndex = unit == 1000 ? 1 : 0;
     TerminalWait wait(io);
-    tdm->setWaitScreen(&wait);
-    const QString fromText = from.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString toText = to.toString(QStringLiteral("dd/MM/yyyy"));
-    if (!checkPrintPeriod(table, mexer, from, to, *tdm) || !tdm->imprime(fromText, toText, from, to)) {
-        io.err(line(QString(tdm->MsgErro()).remove(QLatin1Char('\r'))));
+    const TablePrint print = printTable(module, TableRequest{table, quarter, from, to, int(unit)}, &wait);
+    if (!print.refusal.isEmpty()) {
+        io.err(line(print.refusal));
         return kExitUsage;
     }
     if (wantReport) {
         if (pdf) wait.note(QStringLiteral("Gravando o relatório em %1").arg(*pdf));
-        const auto def = report::tableReport(*tdm, report::loadFrameData(module, *tdm));
-        const report::LaidOutReport laid = report::layoutReport(*def);
+        const report::LaidOutReport laid = printedReport(module, print);
         if (pdf) report::writePdf(laid, *pdf, QStringLiteral("Quadro %1").arg(name));
         if (png) {
             QSaveFile file(*png);
@@ -105,15 +87,15 @@ int runTable(const QStringList& args, const CliIo& io) {
     }
     const std::optional<QString> output = o.value("--output");
     // Every format writes the same row sets.
-    // The entity's name as the print's snapshot read it, with the rows.
-    const report::SpreadsheetTable sheet = report::spreadsheetTable(*tdm, tdm->printedLedger()->client.CLNT1);
+    const report::SpreadsheetTable sheet = printedSheet(print);
     if (format == QLatin1String("xlsx")) {
         wait.note(QStringLiteral("Gravando a planilha em %1").arg(*output));
         report::writeXlsx(sheet, *output);
     } else {
-        const QByteArray bytes = format == QLatin1String("csv")
-                                     ? report::csvText(sheet, report::csvFormat(QLocale::system()))
-                                     : tableJson(name, fromText, toText, int(unit), sheet.rowSets);
+        const QByteArray bytes =
+            format == QLatin1String("csv")
+                ? report::csvText(sheet, report::csvFormat(QLocale::system()))
+                : tableJson(name, print.fromText, print.toText, int(unit), sheet.rowSets);
         if (!output) {
             io.out(bytes);
             return kExitOk;

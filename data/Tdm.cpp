@@ -13,7 +13,7 @@
 
 namespace tesmira {
 
-Tdm* dm = nullptr;
+thread_local Tdm* dm = nullptr;
 
 namespace {
 const char* const kConnectionName = "FBConnection";

@@ -149,7 +149,9 @@ class Tdm {
     QHash<QString, QueryResult> answers_;
 };
 
-// The program's one main data module, or null before it is created.
-extern Tdm* dm;
+// The thread's main data module (the first one the thread created), or null before it is
+// created. Per thread: a connection serves only the thread that opened it, and the web
+// program's request threads each hold their own.
+extern thread_local Tdm* dm;
 
 } // namespace tesmira

@@ -2,6 +2,8 @@
 
 #include "data/Tdm.h"
 
+#include <mutex>
+
 namespace tesmira {
 
 namespace {
@@ -60,6 +62,11 @@ bool checkPrintPeriod(TableId table, const QString& exerciseYear, const QDate& d
 }
 
 void normaliseRevenueCodes() {
+    // Every print of Table 1 rewrites the same rows: two at once on two connections of this
+    // process (the web program's request threads) failed with an update conflict. One at a
+    // time, each statement's transaction starts after the last one committed.
+    static std::mutex oneAtATime;
+    const std::lock_guard lock(oneAtATime);
     dm->execute(
         QStringLiteral("UPDATE RECTAB SET RECTAB.CODRENUMERO = CAST(SUBSTRING(RECTAB.CODRE FROM 1 FOR 4)||  "
                        "SUBSTRING(RECTAB.CODRE FROM 6 FOR 2)||  SUBSTRING(RECTAB.CODRE FROM 9 FOR 2)||  "

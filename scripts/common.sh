@@ -11,6 +11,7 @@ TESMIRA_PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra locales
   poppler-utils
   libxlsxwriter-dev libreoffice-calc-nogui
+  libcpp-httplib-dev libsodium-dev chromium python3-websocket
 )
 
 as_root() {

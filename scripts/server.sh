@@ -172,6 +172,7 @@ server_tests() {
     fb_log "conciliação: o comando reconcile ainda não existe nesta versão; não executada"
   fi
 
+  server_web "$cli" "$work"
   server_many_clients "$cli" "$work"
   server_goes_away "$cli" "$work"
   server_goes_away_in_reconcile "$cli" "$work"
@@ -400,4 +401,18 @@ AND UPPER(S.MON\$SQL_TEXT) STARTING WITH 'UPDATE CONDIA_TCE';" 2>/dev/null |
     fb_fail "a linha retida não recebeu o código depois de o servidor voltar"
   [ "$(fb_pending_lines "$db")" -lt "$pending" ] || fb_fail "nenhuma linha recebeu o código depois de o servidor voltar"
   fb_log "conciliação depois de o servidor voltar: $(tail -1 "$work/rec-again.out")"
+}
+
+# The web program on the server: sign-in checked by the server's own users (a wrong password
+# refused), then the browser suite's walk through the pages, on the same ledger.
+server_web() {
+  local cli="$1" work="$2" build
+  build="$(dirname "$(dirname "$cli")")"
+  if [ ! -x "$build/web/tesmira-web" ]; then
+    fb_log "web: $build/web/tesmira-web não existe nesta compilação; não executado"
+    return 0
+  fi
+  fb_log "tesmira-web pelo servidor, no navegador"
+  TESMIRA_WEB_PASSWORD=tvbq fb_env /usr/bin/python3 "$TESMIRA_ROOT/tests/browser/web_e2e.py" "$build" \
+    --home "$work/client" --user CSCHASM9 || fb_fail "tesmira-web pelo servidor"
 }

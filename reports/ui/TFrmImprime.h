@@ -1,7 +1,6 @@
 #pragma once
 
-#include "tables/TableId.h"
-
+#include "reports/TableList.h"
 #include "reports/ui/ReportHooks.h"
 
 #include <QWidget>
@@ -18,16 +17,6 @@ class TEvFocusColor;
 namespace tesmira {
 
 class TFrmQuadro;
-
-// One line of the table list. The list numbers the tables as the court's workbook does, which
-// differs from the program's own numbering from the eighth line on.
-struct TableListItem {
-    const char* numero;        // "Nº"
-    const char* quadro;        // "QUADRO"
-    const char* demonstrativo; // "DEMONSTRATIVO"
-    TableId table;             // the program's table that the line opens (Table 8 for "QUADRO 7")
-};
-const std::vector<TableListItem>& tableListItems();
 
 // Where the link below the list leads: the audit court's page that publishes the education
 // workbook for the municipalities.

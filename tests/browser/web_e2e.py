@@ -1,0 +1,235 @@
+#!/usr/bin/python3
+"""The web program in a real browser: Debian's chromium, headless, driven through its DevTools
+protocol with python3-websocket. Makes a demo installation with a web user, starts tesmira-web
+on a free loopback port and walks what an accountant does; exits 1 naming the first step that
+failed. With --screenshots DIR it also saves the table list and Table 9 as PNG (1366x768).
+
+usage: web_e2e.py BUILD_DIR [--screenshots DIR] [--home DIR --user NAME]
+With --home it serves that installation (the demo ledger, seed 7, through a ledger server, say)
+and signs in as NAME with the password in TESMIRA_WEB_PASSWORD, checked by the server.
+"""
+import base64
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+import websocket
+
+USER, PASSWORD = "contador", "senha-de-teste-123"
+
+
+def fail(step, detail=""):
+    print(f"navegador: FALHOU: {step}" + (f"\n{detail[:2000]}" if detail else ""), file=sys.stderr)
+    sys.exit(1)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def chromium_path():
+    for name in ("chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    fail("o chromium do Debian não está instalado (apt-get install chromium)")
+
+
+class Browser:
+    """One page of a headless chromium, spoken to over the DevTools protocol."""
+
+    def __init__(self, profile):
+        port = free_port()
+        self.proc = subprocess.Popen(
+            [chromium_path(), "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
+             f"--remote-debugging-port={port}", f"--user-data-dir={profile}", "--window-size=1366,768",
+             "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 60
+        while True:
+            try:
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list", timeout=2) as r:
+                    pages = [t for t in json.load(r) if t.get("type") == "page"]
+                if pages:
+                    break
+            except OSError:
+                pass
+            if time.time() > deadline:
+                fail("o chromium não abriu a porta de depuração")
+            time.sleep(0.2)
+        self.ws = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=300)
+        self.next_id = 0
+        self.events = []
+        self.send("Page.enable")
+        self.send("Runtime.enable")
+        self.send("Emulation.setDeviceMetricsOverride", width=1366, height=768, deviceScaleFactor=1, mobile=False)
+
+    def close(self):
+        try:
+            self.ws.close()
+        finally:
+            self.proc.terminate()
+            self.proc.wait(timeout=30)
+
+    def send(self, method, **params):
+        self.next_id += 1
+        my_id = self.next_id
+        self.ws.send(json.dumps({"id": my_id, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get("id") == my_id:
+                if "error" in message:
+                    fail(f"{method}: {message['error']}")
+                return message.get("result", {})
+            self.events.append(message)
+
+    def wait_load(self):
+        deadline = time.time() + 300
+        while time.time() < deadline:
+            for i, e in enumerate(self.events):
+                if e.get("method") == "Page.loadEventFired":
+                    del self.events[: i + 1]
+                    return
+            self.events.append(json.loads(self.ws.recv()))
+        fail("a página não terminou de carregar")
+
+    def js(self, expression, await_promise=False):
+        r = self.send("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=await_promise)
+        if "exceptionDetails" in r:
+            fail(f"script: {expression[:80]}", json.dumps(r["exceptionDetails"]))
+        return r["result"].get("value")
+
+    def goto(self, url):
+        self.events.clear()
+        self.send("Page.navigate", url=url)
+        self.wait_load()
+
+    def act(self, expression):
+        """Runs a script that leaves the page (a click, a submit) and waits for the next one."""
+        self.events.clear()
+        self.js(expression)
+        self.wait_load()
+
+    def text(self):
+        return self.js("document.body.innerText")
+
+    def path(self):
+        return self.js("location.pathname + location.search")
+
+    def screenshot(self, file):
+        data = self.send("Page.captureScreenshot", format="png")["data"]
+        with open(file, "wb") as f:
+            f.write(base64.b64decode(data))
+
+
+def sign_in(b, user, password):
+    b.act(f"""document.querySelector('input[name=usuario]').value = {json.dumps(user)};
+              document.querySelector('input[name=senha]').value = {json.dumps(password)};
+              document.querySelector('form[action="/entrar"]').submit();""")
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    build = sys.argv[1]
+    option = lambda name: sys.argv[sys.argv.index(name) + 1] if name in sys.argv else None
+    shots, given_home = option("--screenshots"), option("--home")
+    user = option("--user") or USER
+    password = os.environ["TESMIRA_WEB_PASSWORD"] if given_home else PASSWORD
+    cli, web = os.path.join(build, "cli", "tesmira-cli"), os.path.join(build, "web", "tesmira-web")
+    work = tempfile.mkdtemp(prefix="tesmira-web-e2e.")
+    env = dict(os.environ, LC_ALL="pt_BR.UTF-8", QT_QPA_PLATFORM="offscreen")
+    server = browser = None
+    try:
+        home = given_home or os.path.join(work, "demo")
+        if not given_home:
+            subprocess.run([cli, "demo", home, "--seed", "7", "--lines", "6000", "--force"], check=True, env=env,
+                           stdout=subprocess.DEVNULL)
+            subprocess.run([web, "--home", home, "user", "add", USER], input=PASSWORD.encode() + b"\n",
+                           check=True, env=env, stderr=subprocess.DEVNULL)
+        port = free_port()
+        server = subprocess.Popen([web, "--home", home, "--listen", f"127.0.0.1:{port}"], env=env,
+                                  stderr=subprocess.PIPE, text=True)
+        if "Tesmira na web" not in server.stderr.readline():
+            fail("o tesmira-web não começou a atender")
+        base = f"http://127.0.0.1:{port}"
+        browser = b = Browser(os.path.join(work, "perfil"))
+
+        # A shared address without a session leads to the sign-in, and back after it.
+        b.goto(f"{base}/quadros/9?trimestre=1")
+        if not b.path().startswith("/entrar"):
+            fail("sem sessão, o endereço de um quadro não levou à entrada", b.path())
+        sign_in(b, user, "senha-errada")
+        if "Usuário ou senha incorretos." not in b.text():
+            fail("a senha errada não foi recusada", b.text())
+        status = b.js(f"""fetch('/entrar', {{method: 'POST', body: new URLSearchParams(
+                             {{usuario: {json.dumps(user)}, senha: {json.dumps(password)}}})}}).then(r => r.status)""",
+                      True)
+        if status != 403:
+            fail("um formulário de entrada sem o código de segurança não foi recusado", str(status))
+        sign_in(b, user, password)
+        if b.path() != "/quadros/9?trimestre=1" or "RESUMO DA APLICAÇÃO EM EDUCAÇÃO" not in b.text():
+            fail("depois da entrada o quadro 9 não apareceu", b.path() + "\n" + b.text())
+
+        # The list: choose the first quarter, open Table 9 as a page and as PDF.
+        b.goto(f"{base}/")
+        b.act("""const f = document.querySelector('form[action="/"]');
+                 f.querySelector('input[value=t]').click(); f.trimestre.value = '1'; f.submit();""")
+        if "trimestre=1" not in b.path() or "QUADRO 8" not in b.text():
+            fail("a escolha do trimestre na lista", b.path())
+        if shots:
+            b.screenshot(os.path.join(shots, "web-table-list.png"))
+        b.act("""[...document.querySelectorAll('a')].find(a => a.getAttribute('href').startsWith('/quadros/9?'))
+                   .click();""")
+        if "Total da Receita de Impostos" not in b.text():
+            fail("o quadro 9 como página", b.text())
+        if shots:
+            b.screenshot(os.path.join(shots, "web-table9.png"))
+        pdf = b.js("""fetch('/quadros/9.pdf?trimestre=1').then(async r => [r.status, r.headers.get('content-type'),
+                        new TextDecoder().decode((await r.arrayBuffer()).slice(0, 4))])""", True)
+        if pdf != [200, "application/pdf", "%PDF"]:
+            fail("o quadro 9 em PDF", str(pdf))
+
+        # A figure of Table 1 leads to its journal lines.
+        b.goto(f"{base}/quadros/1?trimestre=1")
+        b.act("document.querySelector('a[href^=\"/origem\"]').click();")
+        if "Origem do valor" not in b.text() or "Soma" not in b.text():
+            fail("a origem de um valor do quadro 1", b.text())
+
+        b.goto(f"{base}/minimos?trimestre=1")
+        if "ATENDIDO" not in b.text():
+            fail("a verificação dos mínimos legais", b.text())
+
+        b.goto(f"{base}/quadros/9?de=01/01/2021&ate=31/01/2021")
+        if "ultima data encontrada" not in b.text():
+            fail("um período depois do último lançamento não foi recusado", b.text())
+
+        # Sign-out ends the session: the next page asks for the sign-in again.
+        b.goto(f"{base}/")
+        b.act("document.querySelector('form[action=\"/sair\"] button').click();")
+        b.goto(f"{base}/minimos?trimestre=1")
+        if not b.path().startswith("/entrar"):
+            fail("depois da saída a página ainda abriu", b.path())
+        print("navegador: entrada, lista, quadro 9 em página e PDF, origem de um valor, mínimos, recusas e saída "
+              "conferidos", file=sys.stderr)
+        return 0
+    finally:
+        if browser:
+            browser.close()
+        if server:
+            server.terminate()
+            server.wait(timeout=30)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

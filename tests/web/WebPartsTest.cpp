@@ -1,0 +1,175 @@
+#include "web/Sessions.h"
+#include "web/SignInThrottle.h"
+#include "web/UserStore.h"
+#include "web/WebOptions.h"
+#include "web/WebPeriod.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tesmira::web {
+namespace {
+
+QStringList words(const char* text) {
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+TEST(WebOptionsTest, ListeningBeyondLoopbackNeedsTlsOrTheExplicitProxyFlag) {
+    struct Case {
+        const char* args;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"--listen 127.0.0.1:9000", true},
+        {"--listen [::1]:9000", true},
+        {"--listen localhost:9000", true},
+        {"--listen 0.0.0.0:8080", false},
+        {"--listen 10.0.0.5:8080", false},
+        {"--listen 10.0.0.5:8080 --insecure-http", true},
+        {"--listen 0.0.0.0:8443 --tls-cert c.pem --tls-key k.pem", true},
+        {"--listen 0.0.0.0:8443 --tls-cert c.pem", false},
+        {"--listen 127.0.0.1:0", false},
+        {"--listen 127.0.0.1:70000", false},
+        {"--listen 127.0.0.1", false},
+        {"--listen", false},
+        {"--porta 1", false},
+        {"user add", false},
+        {"user rename ana", false},
+        {"servir", false},
+    };
+    for (const Case& c : cases) {
+        bool accepted = true;
+        try {
+            parseWebOptions(words(c.args));
+        } catch (const WebUsageError& e) {
+            accepted = false;
+            EXPECT_FALSE(e.message.isEmpty()) << c.args;
+        }
+        EXPECT_EQ(accepted, c.accepted) << c.args;
+    }
+    const WebOptions o = parseWebOptions(words("--home /srv/k --listen 127.0.0.1:9001 user add ana"));
+    EXPECT_EQ(o.command, WebOptions::Command::UserAdd);
+    EXPECT_EQ(o.userName, QStringLiteral("ana"));
+    EXPECT_EQ(o.home, QStringLiteral("/srv/k"));
+    EXPECT_EQ(o.port, 9001);
+}
+
+TEST(UserStoreTest, AddVerifyReplaceAndRemove) {
+    QTemporaryDir dir;
+    UserStore store(dir.filePath(QStringLiteral("usuarios")));
+    EXPECT_FALSE(store.verify(QStringLiteral("ana"), "segredo")) << "no file yet";
+    store.add(QStringLiteral("ana"), "segredo");
+    store.add(QStringLiteral("bruno"), "outra");
+    EXPECT_TRUE(store.verify(QStringLiteral("ana"), "segredo"));
+    EXPECT_FALSE(store.verify(QStringLiteral("ana"), "outra"));
+    EXPECT_FALSE(store.verify(QStringLiteral("ANA"), "segredo"));
+    EXPECT_FALSE(store.verify(QStringLiteral("ana"), ""));
+
+    QFile file(store.path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    EXPECT_FALSE(stored.contains("segredo"));
+    EXPECT_TRUE(stored.contains("$argon2id$"));
+#ifndef _WIN32
+    EXPECT_EQ(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
+                                    QFileDevice::WriteGroup | QFileDevice::WriteOther),
+              QFileDevice::Permissions());
+#endif
+
+    store.add(QStringLiteral("ana"), "nova");
+    EXPECT_FALSE(store.verify(QStringLiteral("ana"), "segredo"));
+    EXPECT_TRUE(store.verify(QStringLiteral("ana"), "nova"));
+    EXPECT_EQ(store.names(), QStringList({QStringLiteral("bruno"), QStringLiteral("ana")}));
+
+    EXPECT_TRUE(store.remove(QStringLiteral("ana")));
+    EXPECT_FALSE(store.remove(QStringLiteral("ana")));
+    EXPECT_FALSE(store.verify(QStringLiteral("ana"), "nova"));
+    EXPECT_TRUE(store.verify(QStringLiteral("bruno"), "outra"));
+}
+
+TEST(UserStoreTest, RefusesNamesThatWouldBreakTheFileAndEmptyPasswords) {
+    QTemporaryDir dir;
+    UserStore store(dir.filePath(QStringLiteral("usuarios")));
+    for (const QString& name : {QString(), QStringLiteral("a:b"), QStringLiteral("a\nb"),
+                                QStringLiteral("a b"), QString(65, QLatin1Char('a'))})
+        EXPECT_THROW(store.add(name, "segredo"), UserStoreError) << name.toStdString();
+    EXPECT_THROW(store.add(QStringLiteral("ana"), ""), UserStoreError);
+    EXPECT_TRUE(store.names().isEmpty());
+}
+
+TEST(SignInThrottleTest, RepeatedFailuresMakeTheAddressAndTheUserWait) {
+    SignInThrottle t;
+    for (int i = 0; i < SignInThrottle::kFreeAttempts - 1; ++i) {
+        t.failed("10.0.0.1", QStringLiteral("ana"));
+        EXPECT_EQ(t.waitSeconds("10.0.0.1", QStringLiteral("ana")), 0) << i;
+    }
+    t.failed("10.0.0.1", QStringLiteral("ana"));
+    EXPECT_GT(t.waitSeconds("10.0.0.1", QStringLiteral("ana")), 0);
+    EXPECT_GT(t.waitSeconds("10.0.0.1", QStringLiteral("bruno")), 0) << "same address, other user";
+    EXPECT_GT(t.waitSeconds("10.0.0.9", QStringLiteral("ana")), 0) << "same user, other address";
+    EXPECT_EQ(t.waitSeconds("10.0.0.9", QStringLiteral("bruno")), 0);
+    t.succeeded("10.0.0.1", QStringLiteral("ana"));
+    EXPECT_EQ(t.waitSeconds("10.0.0.1", QStringLiteral("ana")), 0);
+}
+
+TEST(SessionStoreTest, SessionsEndAfterInactivityOrSignOut) {
+    SessionStore s(std::chrono::minutes(30));
+    const std::string a = s.create(QStringLiteral("ana"));
+    const std::string b = s.create(QStringLiteral("ana"));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.size(), 64u);
+    ASSERT_TRUE(s.touch(a));
+    EXPECT_EQ(s.touch(a)->user, QStringLiteral("ana"));
+    EXPECT_NE(s.touch(a)->formToken, s.touch(b)->formToken);
+    EXPECT_FALSE(s.touch("0000"));
+    s.end(b);
+    EXPECT_FALSE(s.touch(b));
+    s.age(std::chrono::minutes(29));
+    EXPECT_TRUE(s.touch(a)) << "a request restarts the clock";
+    s.age(std::chrono::minutes(31));
+    EXPECT_FALSE(s.touch(a));
+}
+
+TEST(WebPeriodTest, AddressParametersNameOnePeriodAndUnit) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> params;
+        bool required;
+        const char* error; // part of the refusal, or null
+        int quarter;
+    };
+    const Case cases[] = {
+        {{{"trimestre", "4"}}, true, nullptr, 4},
+        {{{"de", "01/01/2020"}, {"ate", "31/03/2020"}, {"unidade", "1000"}}, true, nullptr, 0},
+        {{}, false, nullptr, 1},
+        {{}, true, "Informe o trimestre", 0},
+        {{{"trimestre", "0"}}, true, "não existe", 0},
+        {{{"trimestre", "4x"}}, true, "não existe", 0},
+        {{{"trimestre", "1"}, {"de", "01/01/2020"}}, true, "não os dois", 0},
+        {{{"de", "01/01/2020"}}, true, "data final", 0},
+        {{{"de", "30/02/2020"}, {"ate", "31/03/2020"}}, true, "não é uma data válida", 0},
+        {{{"de", "01/04/2020"}, {"ate", "31/03/2020"}}, true, "posterior", 0},
+        {{{"trimestre", "1"}, {"unidade", "10"}}, true, "unidade", 0},
+    };
+    for (const Case& c : cases) {
+        Params params;
+        QString text;
+        for (const auto& [k, v] : c.params) {
+            params.insert(QLatin1String(k), QString::fromLatin1(v));
+            text += QStringLiteral("%1=%2 ").arg(QLatin1String(k), QLatin1String(v));
+        }
+        try {
+            const WebPeriod p = periodParams(params, c.required);
+            EXPECT_EQ(c.error, nullptr) << text.toStdString();
+            EXPECT_EQ(p.quarter, c.quarter) << text.toStdString();
+        } catch (const WebError& e) {
+            ASSERT_NE(c.error, nullptr) << text.toStdString() << e.message.toStdString();
+            EXPECT_EQ(e.status, 400);
+            EXPECT_TRUE(e.message.contains(QString::fromUtf8(c.error))) << e.message.toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace tesmira::web

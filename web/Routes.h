@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/Settings.h"
+#include "web/WebPage.h"
+
+#include <QString>
+#include <functional>
+
+namespace tesmira::web {
+
+// What a route needs beyond its parameters: the installation, the page's user, and the
+// session's progress line for long prints.
+struct RouteContext {
+    const InstallSettings& settings;
+    PageUser user;
+    std::function<void(const QString&)> progress;
+};
+
+// The routes below read the ledger on the calling thread's connection and throw WebError for
+// a request they refuse; a ledger failure propagates as DbError or LedgerNotFound.
+
+// "/": the table list with the period choice.
+Reply tableListPage(const Params& params, const RouteContext& context);
+// "/quadros/<name>[.pdf|.xlsx|.csv]".
+Reply tableRoute(const QString& name, const Params& params, const RouteContext& context);
+// "/minimos": the minimum check.
+Reply complianceRoute(const Params& params, const RouteContext& context);
+// "/origem": the postings or rows behind one figure.
+Reply originRoute(const Params& params, const RouteContext& context);
+// "/consulta" and "/consulta.csv": the account consultation.
+Reply consultRoute(bool csv, const Params& params, const RouteContext& context);
+
+// The script that shows the session's progress line while a link or form of class "longo"
+// waits for its answer.
+QString progressScript();
+
+} // namespace tesmira::web

@@ -1,0 +1,96 @@
+#include "web/UserStore.h"
+
+#include "data/Settings.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <sodium.h>
+
+namespace tesmira::web {
+
+namespace {
+
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void initSodium() {
+    if (sodium_init() < 0) throw UserStoreError{QStringLiteral("A biblioteca de criptografia não iniciou.")};
+}
+
+} // namespace
+
+QString UserStore::defaultPath() {
+    return programDirectory() + QStringLiteral("tesmira-web-usuarios");
+}
+
+bool UserStore::validName(const QString& name) {
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9._-]{1,64}$"));
+    return pattern.match(name).hasMatch();
+}
+
+std::vector<UserStore::Entry> UserStore::read() const {
+    std::vector<Entry> entries;
+    QFile file(path_);
+    if (!file.exists()) return entries;
+    if (!file.open(QIODevice::ReadOnly))
+        throw UserStoreError{QStringLiteral("Não foi possível ler %1: %2").arg(path_, file.errorString())};
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0) continue;
+        entries.push_back({QString::fromUtf8(line.left(colon)), line.mid(colon + 1)});
+    }
+    return entries;
+}
+
+void UserStore::write(const std::vector<Entry>& entries) const {
+    QByteArray bytes;
+    for (const Entry& e : entries)
+        bytes += e.name.toUtf8() + ':' + e.hash + '\n';
+    QSaveFile file(path_);
+    // The new file is owner-only before any hash reaches it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) ||
+        file.write(bytes) != bytes.size() || !file.commit())
+        throw UserStoreError{QStringLiteral("Não foi possível gravar %1: %2").arg(path_, file.errorString())};
+}
+
+void UserStore::add(const QString& name, const QByteArray& password) {
+    if (!validName(name))
+        throw UserStoreError{
+            QStringLiteral("Nome de usuário inválido: use de 1 a 64 letras, dígitos, '.', '_' ou '-'.")};
+    if (password.isEmpty()) throw UserStoreError{QStringLiteral("A senha não pode ser vazia.")};
+    initSodium();
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, password.constData(), quint64(password.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw UserStoreError{QStringLiteral("Memória insuficiente para proteger a senha.")};
+    std::vector<Entry> entries = read();
+    std::erase_if(entries, [&](const Entry& e) { return e.name == name; });
+    entries.push_back({name, QByteArray(hash)});
+    write(entries);
+}
+
+bool UserStore::remove(const QString& name) {
+    std::vector<Entry> entries = read();
+    if (std::erase_if(entries, [&](const Entry& e) { return e.name == name; }) == 0) return false;
+    write(entries);
+    return true;
+}
+
+QStringList UserStore::names() const {
+    QStringList names;
+    for (const Entry& e : read())
+        names << e.name;
+    return names;
+}
+
+bool UserStore::verify(const QString& name, const QByteArray& password) const {
+    initSodium();
+    for (const Entry& e : read())
+        if (e.name == name)
+            return crypto_pwhash_str_verify(e.hash.constData(), password.constData(),
+                                            quint64(password.size())) == 0;
+    return false;
+}
+
+} // namespace tesmira::web

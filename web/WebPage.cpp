@@ -1,0 +1,73 @@
+#include "web/WebPage.h"
+
+#include <QLocale>
+#include <QUrl>
+
+namespace tesmira::web {
+
+namespace {
+
+const char* const kStyle = R"(
+body{font-family:"DejaVu Sans",Arial,sans-serif;margin:0;color:#1a1a1a;background:#f6f6f4}
+header{background:#234;color:#fff;padding:.5em 1em;display:flex;flex-wrap:wrap;gap:1em;align-items:center}
+header a{color:#fff}header form{margin-left:auto}
+main{padding:1em;max-width:1300px}
+table{border-collapse:collapse;background:#fff;margin:.5em 0 1.5em}
+td,th{border:1px solid #bbb;padding:.2em .5em;font-size:.9em}
+th{background:#e4e8ee;text-align:left}td.n{text-align:right;white-space:nowrap}
+.rolagem{overflow-x:auto;max-width:100%}
+.erro{background:#fde8e8;border:1px solid #c33;padding:.7em;white-space:pre-wrap}
+#progresso{font-style:italic;min-height:1.3em}
+pre{background:#fff;border:1px solid #bbb;padding:.5em;overflow-x:auto}
+fieldset{border:1px solid #bbb;margin:.5em 0}label{margin-right:1em;display:inline-block}
+input,select,button{font-size:1em}
+@media (max-width:700px){main{padding:.5em}td,th{font-size:.8em}}
+)";
+
+} // namespace
+
+QString esc(const QString& text) {
+    return text.toHtmlEscaped();
+}
+
+QString queryValue(const QString& text) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+QByteArray htmlPage(const QString& title, const QString& body, const PageUser& user) {
+    QString header = QStringLiteral("<header><strong>Tesmira</strong>");
+    if (!user.name.isEmpty()) {
+        header += QStringLiteral("<a href=\"/\">Quadros</a><a href=\"/minimos\">Mínimos legais</a>"
+                                 "<a href=\"/consulta\">Consulta de contas</a>"
+                                 "<form method=\"post\" action=\"/sair\"><span>%1</span> "
+                                 "<input type=\"hidden\" name=\"token\" value=\"%2\">"
+                                 "<button type=\"submit\">Sair</button></form>")
+                      .arg(esc(user.name), QString::fromStdString(user.formToken));
+    }
+    header += QStringLiteral("</header>");
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
+               "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+               "<title>%1 - Tesmira</title><style>%2</style></head><body>%3<main>%4</main></body></html>\n")
+        .arg(esc(title), QString::fromLatin1(kStyle), header, body)
+        .toUtf8();
+}
+
+Reply errorReply(const WebError& error, const PageUser& user) {
+    Reply r;
+    r.status = error.status;
+    r.body = htmlPage(QStringLiteral("Erro"),
+                      QStringLiteral("<h1>Não foi possível atender</h1><p class=\"erro\">%1</p>"
+                                     "<p><a href=\"/\">Voltar à lista de quadros</a></p>")
+                          .arg(esc(error.message)),
+                      user);
+    return r;
+}
+
+QString brazilianAmount(double value) {
+    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    if (value == 0) value = 0; // never "-0,00"
+    return brazil.toString(value, 'f', 2);
+}
+
+} // namespace tesmira::web

@@ -2,8 +2,8 @@
 
 namespace tesmira {
 
-FigureExplanation explainFigure(Tdm& ledger, const AuditPeriod& period, int unit, TableId table,
-                                int seq, const QStringList& key, const QString& column) {
+FigureExplanation explainFigure(Tdm& ledger, const AuditPeriod& period, int unit, TableId table, int seq,
+                                const QStringList& key, const QString& column) {
     FigureExplanation result;
     if (!isDataTable(table)) {
         const QString part = key.join(QLatin1Char('/')).toUpper();

@@ -21,7 +21,7 @@ struct FigureExplanation {
 // The journal lines behind a figure of Tables 1 to 4 (`seq` the line, `key` the row key), or the
 // rows of Tables 1 to 4 behind a figure of Tables 5 to 9 (`key` its part, `seq` the row's
 // position in it). Throws DbError when the ledger fails.
-FigureExplanation explainFigure(Tdm& ledger, const AuditPeriod& period, int unit, TableId table,
-                                int seq, const QStringList& key, const QString& column);
+FigureExplanation explainFigure(Tdm& ledger, const AuditPeriod& period, int unit, TableId table, int seq,
+                                const QStringList& key, const QString& column);
 
 } // namespace tesmira

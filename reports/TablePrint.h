@@ -14,7 +14,8 @@ namespace tesmira {
 class Tdm;
 class WaitScreen;
 
-// What a print is asked for: a table, a quarter of the exercise year (1-4) or two dates (quarter 0), and the unit (1 or 1000).
+// What a print is asked for: a table, a quarter of the exercise year (1-4) or two dates (quarter 0), and the
+// unit (1 or 1000).
 struct TableRequest {
     TableId table = TableId::Q1;
     int quarter = 0;

@@ -71,8 +71,7 @@ Reply complianceRoute(const Params& params, const RouteContext& context) {
             .arg(p.unit)
             .arg(result.year)
             .arg(period.from.toString(date), period.to.toString(date),
-                 result.allMet() ? QStringLiteral("Todos os mínimos foram atendidos.")
-                                 : QStringLiteral("Algum mínimo não foi atendido."),
+                 (complianceConclusion(result) + QLatin1Char(' ') + readingText(result.reading)).trimmed(),
                  rows, progressScript()),
         context.user);
     return r;

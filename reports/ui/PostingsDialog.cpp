@@ -167,10 +167,10 @@ void PostingsDialog::showFor(TableId table, int seq, const QStringList& key, con
         dialog->exec();
 }
 
-std::unique_ptr<PostingsDialog> PostingsDialog::createFor(TableId table, int seq,
-                                                          const QStringList& key, const QString& column,
-                                                          int quarter, const QDate& from, const QDate& to,
-                                                          int divisor, QWidget* parent) {
+std::unique_ptr<PostingsDialog> PostingsDialog::createFor(TableId table, int seq, const QStringList& key,
+                                                          const QString& column, int quarter,
+                                                          const QDate& from, const QDate& to, int divisor,
+                                                          QWidget* parent) {
     const QString caption = QString::fromUtf8(kCaption);
     try {
         AuditPeriod period;

@@ -27,8 +27,8 @@ class PostingsDialog : public QDialog {
     // For Tables 5 to 9, `seq` is the row's position in its part and `key` the part ("A", "B",
     // "C"; empty for Table 8). `quarter` 1-4 takes the exercise year's quarter, 0 the two dates.
     // Refusals, unknown figures and database errors are told through the prompt.
-    static void showFor(TableId table, int seq, const QStringList& key, const QString& column,
-                        int quarter, const QDate& from, const QDate& to, int divisor, QWidget* parent);
+    static void showFor(TableId table, int seq, const QStringList& key, const QString& column, int quarter,
+                        const QDate& from, const QDate& to, int divisor, QWidget* parent);
     // The same list, not yet shown; null after telling the user why there is none.
     static std::unique_ptr<PostingsDialog> createFor(TableId table, int seq, const QStringList& key,
                                                      const QString& column, int quarter, const QDate& from,

@@ -198,7 +198,15 @@ TEST_F(WebServerTest, AmountsShowInTheBrazilianFormatAndLinkToTheToolsExplanatio
 TEST_F(WebServerTest, TheMinimumCheckAndTheConsultationAnswer) {
     const auto check = get("/minimos?trimestre=1");
     ASSERT_EQ(check->status, 200) << check->body;
-    EXPECT_NE(check->body.find("ATENDIDO"), std::string::npos);
+    // The first quarter is a reading so far: said once, each verdict in the window's words.
+    EXPECT_NE(check->body.find("Leitura parcial: o período não termina em 31/12"), std::string::npos)
+        << check->body;
+    EXPECT_TRUE(check->body.find("<strong>Atendido</strong>") != std::string::npos ||
+                check->body.find("<strong>Abaixo do mínimo anual até o período</strong>") !=
+                    std::string::npos)
+        << check->body;
+    EXPECT_EQ(check->body.find("<strong>Não atendido</strong>"), std::string::npos)
+        << "not judged as a failure";
 
     const auto all = get("/consulta?pesquisar=1&de=01/01/2020&ate=31/03/2020");
     ASSERT_EQ(all->status, 200) << all->body;

@@ -91,10 +91,10 @@ TEST(PreviewFigureTest, DoubleClickOnATableFiveFigureListsWhatExplainLists) {
     }
     // The tool opens the ledger once this process has let it go.
     const testing::ToolRun run = testing::runTool(
-        {QStringLiteral("--home"), home, QStringLiteral("explain"), QStringLiteral("--table"), tableName(request->table),
-         QStringLiteral("--seq"), QString::number(request->seq), QStringLiteral("--key"),
-         request->key.join(QLatin1Char('/')), QStringLiteral("--column"), request->column,
-         QStringLiteral("--from"), QStringLiteral("01/01/2020"), QStringLiteral("--to"),
+        {QStringLiteral("--home"), home, QStringLiteral("explain"), QStringLiteral("--table"),
+         tableName(request->table), QStringLiteral("--seq"), QString::number(request->seq),
+         QStringLiteral("--key"), request->key.join(QLatin1Char('/')), QStringLiteral("--column"),
+         request->column, QStringLiteral("--from"), QStringLiteral("01/01/2020"), QStringLiteral("--to"),
          QStringLiteral("31/03/2020")});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_FALSE(shown.isEmpty());

@@ -13,6 +13,7 @@ import json
 import os
 import shutil
 import socket
+import signal
 import subprocess
 import sys
 import tempfile
@@ -205,9 +206,12 @@ def main():
         if "Origem do valor" not in b.text() or "Soma" not in b.text():
             fail("a origem de um valor do quadro 1", b.text())
 
+        # The first quarter is judged as a reading so far, never as a failure.
         b.goto(f"{base}/minimos?trimestre=1")
-        if "ATENDIDO" not in b.text():
-            fail("a verificação dos mínimos legais", b.text())
+        check = b.text()
+        if "Leitura parcial" not in check or "Não atendido" in check or \
+                ("Atendido" not in check and "Abaixo do mínimo anual até o período" not in check):
+            fail("a verificação dos mínimos legais", check)
 
         b.goto(f"{base}/quadros/9?de=01/01/2021&ate=31/01/2021")
         if "ultima data encontrada" not in b.text():
@@ -219,13 +223,22 @@ def main():
         b.goto(f"{base}/minimos?trimestre=1")
         if not b.path().startswith("/entrar"):
             fail("depois da saída a página ainda abriu", b.path())
+
+        # systemd's stop: the server ends within a few seconds, with success.
+        server.send_signal(signal.SIGTERM)
+        try:
+            status = server.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            fail("o tesmira-web não parou em 5 s depois do SIGTERM")
+        if status != 0:
+            fail("o tesmira-web terminou com o código %d depois do SIGTERM" % status)
         print("navegador: entrada, lista, quadro 9 em página e PDF, origem de um valor, mínimos, recusas e saída "
-              "conferidos", file=sys.stderr)
+              "conferidos; o servidor parou com o SIGTERM", file=sys.stderr)
         return 0
     finally:
         if browser:
             browser.close()
-        if server:
+        if server and server.poll() is None:
             server.terminate()
             server.wait(timeout=30)
         shutil.rmtree(work, ignore_errors=True)

@@ -1,4 +1,5 @@
 #include "support/LedgerFixture.h"
+#include "support/PdfText.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -13,16 +14,9 @@
 namespace tesmira {
 namespace {
 
+using testing::pdfText;
 using testing::runTool;
 using testing::ToolRun;
-
-QString pdfText(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    if (!p.waitForFinished(60'000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 TEST(CheckPdfTest, OnePageWithTheHeaderEveryVerdictAndTheSignatures) {
     QTemporaryDir dir;
@@ -38,7 +32,7 @@ TEST(CheckPdfTest, OnePageWithTheHeaderEveryVerdictAndTheSignatures) {
     EXPECT_EQ(run.status, json.value(QStringLiteral("allMet")).toBool() ? 0 : 3) << run.err.toStdString();
     EXPECT_EQ(json.value(QStringLiteral("reading")).toString(), QStringLiteral("partial"));
 
-    const QString text = pdfText(pdf);
+    const QString text = QString::fromUtf8(pdfText(pdf));
     ASSERT_FALSE(text.isEmpty()) << "pdftotext (poppler-utils) could not read " << pdf.toStdString();
     EXPECT_EQ(text.count(QLatin1Char('\f')), 1) << "pages";
     const QString flat = text.simplified();

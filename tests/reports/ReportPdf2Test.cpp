@@ -1,4 +1,5 @@
 #include "support/LedgerFixture.h"
+#include "support/PdfText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,16 +16,9 @@
 namespace tesmira {
 namespace {
 
+using testing::pdfText;
 using testing::runTool;
 using testing::ToolRun;
-
-QByteArray pdfText(const QString& pdf) {
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"),
-            {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60'000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
-    return p.readAllStandardOutput();
-}
 
 enum class Shown { AsStored, Signed, Unsigned, Percent };
 

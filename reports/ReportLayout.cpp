@@ -376,7 +376,10 @@ class Pass {
 
 LaidOutReport layoutReport(const ReportDef& def) {
     const int count = int(Pass(def, 0).run().size());
-    return {def.page, Pass(def, count).run()};
+    LaidOutReport laid;
+    laid.page = def.page;
+    laid.pages = Pass(def, count).run();
+    return laid;
 }
 
 } // namespace tesmira::report

@@ -57,6 +57,13 @@ struct Page {
 struct LaidOutReport {
     PageSetup page;
     std::vector<Page> pages;
+    // Each page's own setup where the pages differ (several reports in one document); empty
+    // when every page is `page`.
+    std::vector<PageSetup> pageSetups;
+
+    const PageSetup& setupOf(size_t index) const {
+        return index < pageSetups.size() ? pageSetups[index] : page;
+    }
 };
 
 // "Página n de m".

@@ -137,15 +137,19 @@ QByteArray pdfDocument(const LaidOutReport& report, const QString& title) {
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Tesmira"));
         writer.setResolution(600);
-        const bool landscape = report.page.width > report.page.height;
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                         landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                         QMarginsF(), QPageLayout::Millimeter));
+        const auto layoutOf = [](const PageSetup& page) {
+            const bool landscape = page.width > page.height;
+            return QPageLayout(QPageSize(QPageSize::A4),
+                               landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
+                               QPageLayout::Millimeter);
+        };
+        writer.setPageLayout(layoutOf(report.setupOf(0)));
         QPainter painter;
         if (!painter.begin(&writer))
             throw DbError(QStringLiteral("Não foi possível iniciar o documento PDF."));
         for (size_t i = 0; i < report.pages.size(); ++i) {
-            if (i > 0 && !writer.newPage())
+            // The next page takes the layout set before it begins.
+            if (i > 0 && (!writer.setPageLayout(layoutOf(report.setupOf(i))) || !writer.newPage()))
                 throw DbError(QStringLiteral("Não foi possível criar a página %1 do PDF.").arg(i + 1));
             paintPage(painter, report.pages[i]);
         }
@@ -163,7 +167,8 @@ void writePdf(const LaidOutReport& report, const QString& path, const QString& t
 
 QImage pageImage(const LaidOutReport& report, int pageIndex, double dpi) {
     const double scale = dpi / kMmPerInch;
-    QImage image(qRound(report.page.width * scale), qRound(report.page.height * scale), QImage::Format_RGB32);
+    const PageSetup& page = report.setupOf(size_t(pageIndex));
+    QImage image(qRound(page.width * scale), qRound(page.height * scale), QImage::Format_RGB32);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));
     image.setDotsPerMeterY(qRound(dpi / 0.0254));
     image.fill(Qt::white);

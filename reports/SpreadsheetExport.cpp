@@ -7,6 +7,7 @@
 #include "reports/TableReports.h"
 #include "reports/TdmTable.h"
 #include "tables/RowSetCells.h"
+#include "tables/TableId.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <clocale>
 #include <memory>
+#include <optional>
 #include <string>
 #include <xlsxwriter.h>
 
@@ -98,9 +100,10 @@ class XlsxWriter {
         format_set_num_format(percentFormat_, "0.00%");
     }
 
-    void addSheet(const QString& name, const QStringList& heading, const RowSet& rows, Headings headings) {
-        lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), name.toUtf8().constData());
-        if (!sheet) throw DbError(QStringLiteral("nome de planilha inválido: %1").arg(name));
+    void addSheet(const QString& sheetName, const QString& name, const QStringList& heading, const RowSet& rows,
+                  Headings headings) {
+        lxw_worksheet* sheet = workbook_add_worksheet(book_.get(), sheetName.toUtf8().constData());
+        if (!sheet) throw DbError(QStringLiteral("nome de planilha inválido: %1").arg(sheetName));
         lxw_row_t row = 0;
         for (const QString& line : heading)
             check(worksheet_write_string(sheet, row++, 0, line.toUtf8().constData(), headingFormat_));
@@ -189,7 +192,11 @@ SpreadsheetTable spreadsheetTable(TdmTable& table, const QString& municipality, 
     return sheet;
 }
 
-void writeXlsx(const SpreadsheetTable& sheet, const QString& path) {
+namespace {
+
+// Writes the workbook; `sheetNames` names the tables' row sets in order.
+void writeWorkbook(const std::vector<SpreadsheetTable>& tables, const QStringList& sheetNames,
+                   const QString& path) {
     // The library writes to a file name of its own; the workbook is made in a private
     // folder and then replaces the target in one step.
     QTemporaryDir dir;
@@ -198,13 +205,56 @@ void writeXlsx(const SpreadsheetTable& sheet, const QString& path) {
     {
         const CNumericLocale numbers;
         XlsxWriter writer(work);
-        for (const auto& [name, rows] : sheet.rowSets)
-            writer.addSheet(name, sheet.heading, *rows, sheet.headings);
+        qsizetype index = 0;
+        for (const SpreadsheetTable& sheet : tables)
+            for (const auto& [name, rows] : sheet.rowSets)
+                writer.addSheet(sheetNames.at(index++), name, sheet.heading, *rows, sheet.headings);
         writer.close(path);
     }
     QFile file(work);
     if (!file.open(QIODevice::ReadOnly)) throw DbError(cannotWrite(path, file.errorString()));
     saveFile(path, file.readAll());
+}
+
+} // namespace
+
+void writeXlsx(const SpreadsheetTable& sheet, const QString& path) {
+    QStringList names;
+    for (const auto& [name, rows] : sheet.rowSets)
+        names << name;
+    writeWorkbook({sheet}, names, path);
+}
+
+QStringList workbookSheetNames(const std::vector<SpreadsheetTable>& tables) {
+    // A worksheet's name holds at most 31 characters, and no two of a workbook may be equal
+    // (the spreadsheet compares them without case).
+    constexpr qsizetype kLimit = 31;
+    QStringList names;
+    const auto taken = [&](const QString& name) { return names.contains(name, Qt::CaseInsensitive); };
+    for (const SpreadsheetTable& sheet : tables) {
+        const std::optional<TableId> table = parseTable(sheet.table);
+        const QString prefix = table ? rowSetPrefix(*table) : QString();
+        for (const auto& [name, rows] : sheet.rowSets) {
+            QString base = QStringLiteral("Quadro ") + sheet.table;
+            if (sheet.rowSets.size() > 1) {
+                const QString part =
+                    !prefix.isEmpty() && name.startsWith(prefix) ? name.mid(prefix.size()) : name;
+                base += QLatin1Char(' ') + (part.isEmpty() ? name : part);
+            }
+            base = base.left(kLimit);
+            QString unique = base;
+            for (int n = 2; taken(unique); ++n) {
+                const QString suffix = QStringLiteral(" (%1)").arg(n);
+                unique = base.left(kLimit - suffix.size()) + suffix;
+            }
+            names << unique;
+        }
+    }
+    return names;
+}
+
+void writeXlsx(const std::vector<SpreadsheetTable>& tables, const QString& path) {
+    writeWorkbook(tables, workbookSheetNames(tables), path);
 }
 
 void writeXlsx(TdmTable& table, const QString& path, const QString& municipality) {

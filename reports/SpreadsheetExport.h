@@ -42,6 +42,12 @@ SpreadsheetTable spreadsheetTable(TdmTable& table, const QString& municipality =
 void writeXlsx(const SpreadsheetTable& sheet, const QString& path);
 // The desktop's save: columns titled as the report.
 void writeXlsx(TdmTable& table, const QString& path, const QString& municipality = {});
+// Several tables in one workbook, each row set a worksheet under its table's heading lines,
+// named after the table and the part ("Quadro 5 A"; "Quadro 1" for a table of one row set).
+void writeXlsx(const std::vector<SpreadsheetTable>& tables, const QString& path);
+// The worksheet names that workbook gives the row sets, in order: at most 31 characters each,
+// no two alike.
+QStringList workbookSheetNames(const std::vector<SpreadsheetTable>& tables);
 
 // How a CSV file separates fields and decimals. A locale with comma decimals gets ";" between
 // fields and a UTF-8 byte-order mark, which spreadsheets there expect; others get "," and ".".

@@ -9,24 +9,25 @@
 #include "reports/TableReports.h"
 
 #include <stdexcept>
+#include <tuple>
 
 namespace tesmira {
+
+std::pair<QDate, QDate> printPeriod(const QString& exerciseYear, int quarter, const QDate& from, const QDate& to) {
+    if (quarter == 0) return {from, to};
+    const std::optional<int> year = exerciseYearOf(exerciseYear);
+    if (!year)
+        throw DbError(QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1').")
+                          .arg(exerciseYear));
+    return quarterDates(quarter, *year);
+}
 
 TablePrint printTable(Tdm& ledger, const TableRequest& request, WaitScreen* wait) {
     TablePrint print;
     const ClientRecord client = ledger.cliente();
     const QString mexer = client.MEXER;
     print.municipality = client.CLNT1;
-    print.from = request.from;
-    print.to = request.to;
-    if (request.quarter != 0) {
-        const std::optional<int> year = exerciseYearOf(mexer);
-        if (!year)
-            throw DbError(
-                QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1').")
-                    .arg(mexer));
-        std::tie(print.from, print.to) = quarterDates(request.quarter, *year);
-    }
+    std::tie(print.from, print.to) = printPeriod(mexer, request.quarter, request.from, request.to);
     ledger.forecastSetting = forecastSetting(ledger.settings());
     // The main window sets the suffix when it opens; the tool stands in for it.
     ledger.footerVersionSuffix = report::footerVersionSuffix(mexer.trimmed());

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QString>
 #include <memory>
+#include <utility>
 
 namespace tesmira {
 
@@ -32,6 +33,10 @@ struct TablePrint {
     QString refusal;
     QString municipality;
 };
+
+// The first and last day a print is asked for: the dates, or the quarter (1-4) in the client
+// record's exercise year `exerciseYear`. Throws DbError when that is not a year.
+std::pair<QDate, QDate> printPeriod(const QString& exerciseYear, int quarter, const QDate& from, const QDate& to);
 
 // Computes the table on `ledger` (the calling thread's main data module): the quarter resolved in the
 // client record's exercise year, the print check, the rows. Throws DbError when the ledger

@@ -80,4 +80,17 @@ QByteArray tableJson(const QString& table, const QString& from, const QString& t
     return out;
 }
 
+QByteArray packageJson(const std::vector<std::pair<QString, QByteArray>>& tables) {
+    QByteArray out = "{";
+    bool first = true;
+    for (const auto& [table, document] : tables) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        // Each value byte for byte as the table's own print writes it, its closing newline aside.
+        out += jsonString(table) + ":" + (document.endsWith('\n') ? document.chopped(1) : document);
+    }
+    out += "\n}\n";
+    return out;
+}
+
 } // namespace tesmira

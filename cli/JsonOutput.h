@@ -21,4 +21,8 @@ QByteArray jsonRows(const RowSet& rows);
 QByteArray tableJson(const QString& table, const QString& from, const QString& to, int unit,
                      const std::vector<std::pair<QString, const RowSet*>>& rowSets);
 
+// The tool's output document for several tables: one object keyed by table number whose
+// values are each table's own document (tableJson) as written, in the given order.
+QByteArray packageJson(const std::vector<std::pair<QString, QByteArray>>& tables);
+
 } // namespace tesmira

@@ -35,6 +35,7 @@ int runTable(const QStringList& args, const CliIo& io) {
                     {});
     if (o.words().size() != 1) throw UsageError{QStringLiteral("table precisa do número do quadro")};
     const QString name = o.words().front();
+    if (name == QLatin1String("all") || name.contains(QLatin1Char(','))) return runPackage(o, io);
     const std::optional<TableId> parsed = parseTable(name);
     if (!parsed)
         throw UsageError{QStringLiteral("quadro desconhecido: %1 (disponíveis: %2)")

@@ -9,7 +9,7 @@ TESMIRA_PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   libgtest-dev googletest
   fonts-dejavu-core fonts-dejavu-extra locales
-  poppler-utils
+  poppler-utils unzip
   libxlsxwriter-dev libreoffice-calc-nogui
   libcpp-httplib-dev libsodium-dev chromium python3-websocket
 )

@@ -11,6 +11,7 @@ namespace tesmira {
 
 class FigureOriginsDialog;
 class TdmTable;
+struct PackagePrint;
 
 // What the table list and the parameter windows need from the program around them. The main
 // window fills these in; tests replace them to watch what would be shown.
@@ -20,6 +21,9 @@ struct ReportHooks {
     // Shows the computed table's report and returns when the user closes it. Unset, the
     // print preview is used.
     std::function<void(TdmTable& table, QWidget* parent)> showReport;
+    // Shows the report of a computed package of tables and returns when the user closes it.
+    // Unset, the print preview is used.
+    std::function<void(PackagePrint& package, QWidget* parent)> showPackage;
     // Shows the origins of the last print's figures. Unset, the dialog runs modally.
     std::function<void(FigureOriginsDialog& dialog)> showOrigins;
     // Asks the quarter whose legal minimums are checked (an item of the quarter list, empty

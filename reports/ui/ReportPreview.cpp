@@ -3,6 +3,7 @@
 #include "data/DbError.h"
 #include "data/Prompt.h"
 #include "data/Tdm.h"
+#include "reports/PackagePrint.h"
 #include "reports/ReportFileName.h"
 #include "reports/ReportPainter.h"
 #include "reports/SpreadsheetExport.h"
@@ -40,6 +41,13 @@ report::LaidOutReport buildTableReport(TdmTable& table, Tdm& module) {
 void showTableReport(TdmTable& table, QWidget* parent) {
     if (!dm) throw DbError(QStringLiteral("A base de dados não está aberta."));
     ReportPreviewDialog preview(table, *dm, parent);
+    preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+    preview.exec();
+}
+
+void showPackageReport(const PackagePrint& package, Tdm& module, QWidget* parent) {
+    ReportPreviewDialog preview(packageReport(module, package), packageFileBaseName(package.from, package.to),
+                                parent);
     preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
     preview.exec();
 }
@@ -305,9 +313,19 @@ bool ReportPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
 void ReportPreviewDialog::paintOn(QPrinter* printer) {
     QPainter painter;
     if (!painter.begin(printer)) return;
+    const bool landscapeSheet = report_.page.width > report_.page.height;
     for (size_t i = 0; i < report_.pages.size(); ++i) {
         if (i > 0) printer->newPage();
+        // A printer keeps one sheet orientation for the whole job: a page of the other one
+        // (a package's tables) is turned a quarter to fit the sheet, as it would be printed.
+        const report::PageSetup& setup = report_.setupOf(i);
+        painter.save();
+        if ((setup.width > setup.height) != landscapeSheet) {
+            painter.translate(printer->width(), 0);
+            painter.rotate(90);
+        }
         report::paintPage(painter, report_.pages[i]);
+        painter.restore();
     }
     painter.end();
 }

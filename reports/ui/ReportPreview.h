@@ -27,6 +27,13 @@ report::LaidOutReport buildTableReport(TdmTable& table, Tdm& module);
 // closes it. Errors building the report propagate (DbError).
 void showTableReport(TdmTable& table, QWidget* parent);
 
+struct PackagePrint;
+
+// Shows a computed package's report (its contents page, then every table) in a maximised
+// print preview that saves it as one PDF named after the package and its period; returns when
+// the user closes it. Errors building the report propagate (DbError).
+void showPackageReport(const PackagePrint& package, Tdm& module, QWidget* parent);
+
 // A print preview of laid-out pages: the same painting pass as the PDF, on the printer's
 // page, plus an action that saves the PDF. Opened on a computed table, it also saves the
 // table as a spreadsheet or CSV and recomputes it ("Atualizar").

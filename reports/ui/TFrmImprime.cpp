@@ -2,6 +2,8 @@
 
 #include "reports/ui/ComplianceDialog.h"
 
+#include "data/Prompt.h"
+
 #include "reports/ui/TableWindows.h"
 #include "widgets/TEvFocusColor.h"
 
@@ -99,6 +101,12 @@ TFrmImprime::TFrmImprime(ReportHooks hooks, QWidget* parent)
     row->addWidget(spHelp_);
     row->addWidget(RzURLLabel1_);
     row->addStretch();
+    btnImprimirMarcados_ = new QPushButton(QStringLiteral("Imprimir &Marcados"), panel);
+    btnImprimirMarcados_->setObjectName(QStringLiteral("btnImprimirMarcados"));
+    btnImprimirMarcados_->setToolTip(
+        QStringLiteral("Imprimir os quadros marcados juntos, do mesmo período, num só relatório"));
+    connect(btnImprimirMarcados_, &QPushButton::clicked, this, &TFrmImprime::btnImprimirMarcadosClick);
+    row->addWidget(btnImprimirMarcados_);
     btnMinimos_ = new QPushButton(QStringLiteral("&Verificar Mínimos Legais"), panel);
     btnMinimos_->setObjectName(QStringLiteral("btnMinimos"));
     connect(btnMinimos_, &QPushButton::clicked, this, &TFrmImprime::btnMinimosClick);
@@ -165,6 +173,26 @@ void TFrmImprime::btnMinimosClick() {
         hooks_.showCompliance(quarter, this);
     else
         ComplianceDialog::runAndShow(quarter, QDate(), QDate(), 1, this);
+}
+
+std::vector<TableId> TFrmImprime::tickedTables() const {
+    std::vector<TableId> tables;
+    const auto& items = tableListItems();
+    for (int i = 0; i < ListView1_->topLevelItemCount() && size_t(i) < items.size(); ++i)
+        if (ListView1_->topLevelItem(i)->checkState(0) == Qt::Checked) tables.push_back(items[size_t(i)].table);
+    return tables;
+}
+
+void TFrmImprime::btnImprimirMarcadosClick() {
+    const std::vector<TableId> tables = tickedTables();
+    if (tables.empty()) {
+        prompt().message(Prompt::Icon::Information, QString::fromUtf8(kApplicationTitle),
+                         QStringLiteral("Nenhum quadro está marcado. Marque na lista os quadros que deseja "
+                                        "imprimir juntos."));
+        return;
+    }
+    TFrmQuadro window(tables, hooks_, this);
+    if (runner_) runner_(window);
 }
 
 void TFrmImprime::spHelpClick() {

@@ -38,10 +38,16 @@ class TFrmImprime : public QWidget {
     void spHelpClick();
     // Asks a quarter and shows whether the legal minimums were met in it.
     void btnMinimosClick();
+    // Opens one parameter window for every ticked table, printed together as one package; a
+    // message when none is ticked.
+    void btnImprimirMarcadosClick();
+    // The ticked lines' tables, in the list's order.
+    std::vector<TableId> tickedTables() const;
 
     QTreeWidget* ListView1() const { return ListView1_; }
     QToolButton* spHelp() const { return spHelp_; }
     QPushButton* btnMinimos() const { return btnMinimos_; }
+    QPushButton* btnImprimirMarcados() const { return btnImprimirMarcados_; }
     QLabel* RzURLLabel1() const { return RzURLLabel1_; }
 
   protected:
@@ -57,6 +63,7 @@ class TFrmImprime : public QWidget {
     QToolButton* spHelp_;
     QLabel* RzURLLabel1_;
     QPushButton* btnMinimos_ = nullptr;
+    QPushButton* btnImprimirMarcados_ = nullptr;
     TEvFocusColor* EvFocusColor1_;
 };
 

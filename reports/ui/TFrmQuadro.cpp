@@ -5,6 +5,7 @@
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "reports/GuidePages.h"
+#include "reports/PackagePrint.h"
 #include "reports/PrintFlow.h"
 #include "reports/TableModules.h"
 #include "reports/TdmTable.h"
@@ -38,6 +39,13 @@ const char* const kDisplayFormat = "dd/MM/yyyy";
 
 QString messageCaption() {
     return QString::fromUtf8(kApplicationTitle);
+}
+
+QString packageWindowTitle(const std::vector<TableId>& tables) {
+    QStringList names;
+    for (const TableId table : tables)
+        names << tableName(table);
+    return QStringLiteral("DEMONSTRATIVOS DO ENSINO\nQuadros %1").arg(names.join(QStringLiteral(", ")));
 }
 
 // Keeps "Imprimir" from starting a second print while one runs, however the first ends.
@@ -150,7 +158,20 @@ TFrmQuadro::TFrmQuadro(TableId table, const QString& title, ReportHooks hooks, Q
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+TFrmQuadro::TFrmQuadro(const std::vector<TableId>& tables, ReportHooks hooks, QWidget* parent)
+    : TFrmQuadro(tables.empty() ? TableId::Q1 : tables.front(), packageWindowTitle(tables), std::move(hooks),
+                 parent) {
+    package_ = tables;
+    setWindowTitle(QStringLiteral("IMPRIMIR MARCADOS"));
+    setObjectName(QStringLiteral("FrmPacote"));
+    btnOrigem_->hide();
+}
+
 TFrmQuadro::~TFrmQuadro() = default;
+
+QString TFrmQuadro::choiceKey() const {
+    return package_.empty() ? tableName(table_) : QStringLiteral("pacote");
+}
 
 QStringList TFrmQuadro::quarterItems() {
     return {QStringLiteral("1 - Janeiro - Fevereiro - Março"), QStringLiteral("2 - Abril - Maio - Junho"),
@@ -176,16 +197,20 @@ void TFrmQuadro::prepare() {
     if (!dm) throw DbError(QStringLiteral("A base de dados não está aberta."));
     anoExercicio_ = dm->cliente().MEXER;
     dm->forecastSetting = forecastSetting(InstallSettings::read());
+    if (!wait_) wait_ = std::make_unique<TfrmAguardeVista>();
+    if (!package_.empty()) {
+        prepared_ = true;
+        return;
+    }
     module_ = createTableModule(table_);
     module_->setExerciseYear(anoExercicio_);
-    if (!wait_) wait_ = std::make_unique<TfrmAguardeVista>();
     module_->setWaitScreen(wait_.get());
     module_->setReportShower([this](TdmTable& t) { showReport(t); });
     prepared_ = true;
 }
 
 void TFrmQuadro::restoreChoice() {
-    const std::optional<ParameterChoice> choice = parameterChoices::load(tableName(table_));
+    const std::optional<ParameterChoice> choice = parameterChoices::load(choiceKey());
     if (!choice) return;
     if (QAbstractButton* unit = grUnid_->button(choice->unit)) unit->setChecked(true);
     // Through -1 so that choosing the quarter shown already fills the dates again.
@@ -211,7 +236,7 @@ void TFrmQuadro::rememberChoice() {
         if (period && period->first == choice.first && period->second == choice.last)
             choice.quarter = quarter;
     }
-    parameterChoices::save(tableName(table_), choice);
+    parameterChoices::save(choiceKey(), choice);
 }
 
 void TFrmQuadro::cbMesRefChange(int index) {
@@ -237,6 +262,10 @@ void TFrmQuadro::BtnImprimirClick() {
         return;
     }
     rememberChoice();
+    if (!package_.empty()) {
+        printPackageClick(ini, fim);
+        return;
+    }
     bool printed = false;
     try {
         if (!module_) prepare();
@@ -263,6 +292,33 @@ void TFrmQuadro::BtnImprimirClick() {
     }
     prompt().message(Prompt::Icon::Information, messageCaption(), module_->MsgErro());
     if (QWidget* field = control(module_->ComponenteFocus())) field->setFocus();
+}
+
+void TFrmQuadro::printPackageClick(const QDate& ini, const QDate& fim) {
+    PackagePrint package;
+    try {
+        if (!prepared_) prepare();
+        const PrintingGuard guard(BtnImprimir_);
+        const int unit = grUnid_->checkedId() == 1 ? 1000 : 1;
+        package = printPackage(*dm, PackageRequest{package_, 0, ini, fim, unit}, wait_.get());
+        if (package.refusal.isEmpty()) {
+            if (hooks_.showPackage)
+                hooks_.showPackage(package, this);
+            else
+                showPackageReport(package, *dm, this);
+            return;
+        }
+    } catch (const DbError& e) {
+        activateWindow();
+        prompt().message(Prompt::Icon::Error, messageCaption(), e.text());
+        return;
+    } catch (const std::exception& e) {
+        activateWindow();
+        prompt().message(Prompt::Icon::Error, messageCaption(), QString::fromLocal8Bit(e.what()));
+        return;
+    }
+    prompt().message(Prompt::Icon::Information, messageCaption(), package.refusal);
+    if (QWidget* field = control(package.refusedField)) field->setFocus();
 }
 
 QWidget* TFrmQuadro::control(InputField field) const {

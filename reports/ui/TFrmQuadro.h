@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QButtonGroup;
 class QComboBox;
@@ -29,6 +30,9 @@ class TFrmQuadro : public QDialog {
     // The window of `table`, captioned with its court number; `title` has its lines separated
     // by "\n".
     TFrmQuadro(TableId table, const QString& title, ReportHooks hooks = {}, QWidget* parent = nullptr);
+    // The window of a package: the same choices, and "Imprimir" computes every one of `tables`
+    // (in the court's order) from one ledger state and shows them as one report.
+    TFrmQuadro(const std::vector<TableId>& tables, ReportHooks hooks = {}, QWidget* parent = nullptr);
     ~TFrmQuadro() override;
 
     // The quarter list's items, in order.
@@ -73,10 +77,14 @@ class TFrmQuadro : public QDialog {
     void rememberChoice();
     void FormClose();
     void showReport(TdmTable& table);
+    void printPackageClick(const QDate& ini, const QDate& fim);
+    // Where the window keeps the user's last choice: the table's number, or the package's.
+    QString choiceKey() const;
     // The control that shows a field a refusal names.
     QWidget* control(InputField field) const;
 
     TableId table_;
+    std::vector<TableId> package_; // empty for a single table's window
     ReportHooks hooks_;
     QString anoExercicio_;
     std::unique_ptr<TdmTable> module_;

@@ -1,5 +1,6 @@
 #include "web/Routes.h"
 
+#include "reports/PackagePrint.h"
 #include "reports/ReportFileName.h"
 #include "reports/ReportPainter.h"
 #include "reports/SpreadsheetExport.h"
@@ -197,6 +198,28 @@ QString listCaption(TableId table) {
     return QStringLiteral("Quadro %1").arg(tableName(table));
 }
 
+// Every printable table of the period in one PDF, computed from one snapshot.
+Reply packagePdf(const Params& params, const RouteContext& context) {
+    const WebPeriod period = periodParams(params);
+    Tdm& ledger = threadLedger(context.settings);
+    ProgressWait wait(context.progress);
+    const PackagePrint package = printPackage(
+        ledger, PackageRequest{printableTables(), period.quarter, period.from, period.to, period.unit}, &wait);
+    if (!package.refusal.isEmpty()) throw WebError{400, package.refusal};
+    if (context.progress) context.progress(QStringLiteral("Gerando o PDF dos quadros..."));
+    Reply r;
+    r.body = report::pdfDocument(packageReport(ledger, package), packageTitle(package));
+    if (context.progress) context.progress(QString());
+    r.contentType = "application/pdf";
+    const QString fileName = packageFileBaseName(package.from, package.to) + QStringLiteral(".pdf");
+    r.headers.push_back(
+        {std::string("Content-Disposition"),
+         QStringLiteral("inline; filename*=UTF-8''%1")
+             .arg(QString::fromLatin1(QUrl::toPercentEncoding(fileName)))
+             .toStdString()});
+    return r;
+}
+
 } // namespace
 
 QString progressScript() {
@@ -236,6 +259,8 @@ Reply tableListPage(const Params& params, const RouteContext& context) {
         QStringLiteral("<h1>Relação de Quadros do Ensino</h1>%1"
                        "<div class=\"rolagem\"><table><tr><th>Nº</th><th>QUADRO</th>"
                        "<th>DEMONSTRATIVO</th><th>Abrir</th></tr>%2</table></div>"
+                       "<p><a class=\"longo\" href=\"/quadros/todos.pdf?%3\" target=\"_blank\">Imprimir "
+                       "todos os quadros deste período (PDF)</a></p>"
                        "<p><a class=\"longo\" href=\"/minimos?%3\">Verificar os mínimos legais "
                        "deste período</a></p>%4")
             .arg(periodChoiceForm(period, QStringLiteral("/")), rows, period.query(), progressScript()),
@@ -254,10 +279,7 @@ Reply tableRoute(const QString& path, const Params& params, const RouteContext& 
             break;
         }
     }
-    if (name == QLatin1String("todos") && format == Format::Pdf)
-        throw WebError{501,
-                       QStringLiteral("A impressão de todos os quadros do trimestre num só documento ainda "
-                                      "não está disponível nesta versão.")};
+    if (name == QLatin1String("todos") && format == Format::Pdf) return packagePdf(params, context);
     const std::optional<TableId> id = parseTable(name);
     if (!id)
         throw WebError{404, QStringLiteral("O quadro \"%1\" não existe. Quadros disponíveis: %2.")

@@ -3,15 +3,21 @@
 #include "data/Settings.h"
 #include "reports/PrintFlow.h"
 #include "support/LedgerFixture.h"
+#include "support/PdfText.h"
 #include "web/Authenticator.h"
 #include "web/UserStore.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace tesmira::web {
@@ -124,7 +130,9 @@ TEST_F(WebServerTest, EveryRouteRefusesBadRequestsWithAPortugueseReason) {
         {"/quadros/1?trimestre=1&trimestre=2", 400, "repetido"},
         {"/quadros/5.1.pdf?trimestre=99", 400, "trimestre"},
         {"/quadros/7.pdf?trimestre=1", 404, "não tem relatório"},
-        {"/quadros/todos.pdf?trimestre=1", 501, "ainda não está disponível"},
+        {"/quadros/todos.pdf?trimestre=5", 400, "trimestre"},
+        {"/quadros/todos.pdf?de=01/01/2021&ate=31/01/2021", 400, "ultima data encontrada"},
+        {"/quadros/todos.xlsx?trimestre=1", 404, "não existe"},
         {"/quadros/1?de=01/01/2021&ate=31/01/2021", 400, "ultima data encontrada"},
         {"/minimos?trimestre=9", 400, "trimestre"},
         {"/minimos?de=01/01/2021&ate=31/01/2021", 400, "ultima data encontrada"},
@@ -164,6 +172,53 @@ TEST_F(WebServerTest, TablesGiveTheToolsFiguresInEveryFormat) {
     const auto xlsx = get("/quadros/3.xlsx?de=01/01/2020&ate=15/02/2020");
     ASSERT_EQ(xlsx->status, 200) << xlsx->body;
     EXPECT_EQ(xlsx->body.rfind("PK", 0), 0u);
+}
+
+// The quarter's package: every printable table in one PDF, its progress on /progresso while it
+// is computed, linked from the table list.
+TEST_F(WebServerTest, TheWholePeriodIsOnePdfWithItsProgressShown) {
+    const auto list = get("/?trimestre=2");
+    ASSERT_EQ(list->status, 200) << list->body;
+    EXPECT_NE(list->body.find("href=\"/quadros/todos.pdf?trimestre=2"), std::string::npos) << list->body;
+
+    std::atomic<bool> done{false};
+    std::mutex seenLock;
+    std::set<std::string> seen;
+    std::thread poller([&] {
+        while (!done) {
+            const auto r = get("/progresso");
+            if (r && r->status == 200 && !r->body.empty()) {
+                const std::lock_guard lock(seenLock);
+                seen.insert(r->body);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const auto pdf = get("/quadros/todos.pdf?trimestre=2&unidade=1000");
+    done = true;
+    poller.join();
+    ASSERT_EQ(pdf->status, 200) << pdf->body;
+    EXPECT_EQ(pdf->get_header_value("Content-Type"), "application/pdf");
+    const std::string disposition = pdf->get_header_value("Content-Disposition");
+    EXPECT_TRUE(QUrl::fromPercentEncoding(QByteArray::fromStdString(disposition))
+                    .endsWith(QStringLiteral("''Demonstrativos do Ensino - 2º trimestre 2020.pdf")))
+        << disposition;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("todos.pdf"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pdf->body.data(), qint64(pdf->body.size()));
+    }
+    const QString contents = QString::fromUtf8(testing::pdfText(file).split('\f').front());
+    EXPECT_TRUE(contents.contains(QStringLiteral("Demonstrativos do Ensino – 01/04/2020 até 30/06/2020")))
+        << contents.toStdString();
+    EXPECT_TRUE(contents.contains(QStringLiteral("Quadro 9 – Quadro Resumo da Aplicação Em Educação")))
+        << contents.toStdString();
+    std::string progress;
+    for (const std::string& line : seen)
+        progress += line + "\n";
+    EXPECT_NE(progress.find(" de 9)"), std::string::npos) << progress;
 }
 
 TEST_F(WebServerTest, AmountsShowInTheBrazilianFormatAndLinkToTheToolsExplanation) {

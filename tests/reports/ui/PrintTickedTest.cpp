@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -60,6 +61,7 @@ TEST_F(PrintTickedTest, TheTickedTablesPrintAsOnePackageSavedAsOnePdf) {
     ReportHooks hooks;
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("pacote.pdf"));
+    const QString printed = dir.filePath(QStringLiteral("impresso.pdf"));
     hooks.showPackage = [&](PackagePrint& package, QWidget*) {
         for (const TablePrint& print : package.prints) {
             shownTables.push_back(print.module->id());
@@ -70,6 +72,10 @@ TEST_F(PrintTickedTest, TheTickedTablesPrintAsOnePackageSavedAsOnePdf) {
         fileBase = preview.fileBaseName();
         previewPages = preview.report().pages.size();
         EXPECT_TRUE(preview.savePdf(pdf));
+        // Printed, the landscape tables turn onto the contents page's portrait sheets, whole.
+        preview.printer()->setOutputFormat(QPrinter::PdfFormat);
+        preview.printer()->setOutputFileName(printed);
+        preview.paintOn(preview.printer());
     };
     TFrmImprime list(hooks);
     // The court's lines 01, 05.1 and 07: Tables 1, 5.1 and 8.
@@ -106,6 +112,12 @@ TEST_F(PrintTickedTest, TheTickedTablesPrintAsOnePackageSavedAsOnePdf) {
                 text.contains(QStringLiteral("Demonstrativos do Ensino – 01/01/2020 até 31/03/2020")))
         << text.toStdString();
     EXPECT_EQ(text.count(QLatin1Char('\f')), qsizetype(previewPages)) << "one PDF page per preview page";
+    const QList<QByteArray> sheets = testing::pdfText(printed).split('\f');
+    ASSERT_GE(sheets.size(), 2);
+    const QString table1 = QString::fromUtf8(sheets.at(1)).simplified();
+    for (const QString& shown : {QStringLiteral("Receitas de Impostos"), QStringLiteral("Página 1 de")})
+        EXPECT_TRUE(table1.contains(shown, Qt::CaseInsensitive)) << shown.toStdString() << "\n"
+                                                                 << table1.toStdString();
 }
 
 TEST_F(PrintTickedTest, APeriodPastTheLastPostingIsRefusedOnceWithTheEndDateFocused) {

@@ -381,7 +381,7 @@ TEST_P(Table9ColumnTest, PartASplitsAtSeq21) {
                                               {QStringLiteral("TITULO"), QStringLiteral("Magistério")},
                                               {QStringLiteral("EMPENHADO"), 10.0},
                                               {QStringLiteral("EMPENHADO_PER"), 60.0}}});
-    const LaidOutReport r = layoutReport(layoutQuadro9(a1, a2, b, frame()));
+    const LaidOutReport r = layoutReport(layoutQuadro9(q9a, a1, a2, b, frame()));
     const Page& p = r.pages.at(0);
     const PlacedBand* quadro = firstBand(p, QStringLiteral("header:QUADRO"));
     ASSERT_NE(quadro, nullptr);

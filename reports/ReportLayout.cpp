@@ -142,7 +142,7 @@ class Pass {
             if (visible(d_.groups[level].footer, fc)) h += height(d_.groups[level].footer, fc);
         }
         const int n = int(order_.size());
-        if (i == n - 1) {
+        if (i == n - 1 && d_.summaryHoldsTotals) {
             const RowContext sc = context(-1, 0, n);
             if (visible(d_.summary, sc)) h += height(d_.summary, sc);
         }

@@ -158,6 +158,9 @@ struct ReportDef {
     std::vector<Group> groups; // outermost first
     Band detail;
     Band summary;
+    // The summary prints totals, so the last row goes to the page it lands on; signatures alone
+    // are no total, and taking the row would leave it without its group's heading.
+    bool summaryHoldsTotals = true;
     QString noDataText = QStringLiteral("Nenhum dado para imprimir.");
 };
 

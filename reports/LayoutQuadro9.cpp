@@ -10,11 +10,12 @@ constexpr double kTableWidth = 255.6;
 // One column of part A; positions are relative to the column's left edge. Only the left
 // column carries the title; the right one gets a blank band of the same height so that both
 // start level.
-SubReport column(const RowSet& rows, const QString& name, double left, bool titled, double grupoPt,
-                 double tituloWidth) {
+SubReport column(const RowSet& whole, const RowSet& rows, const QString& name, double left, bool titled,
+                 double grupoPt, double tituloWidth) {
     SubReport sub;
     sub.name = name;
     sub.rows = &rows;
+    sub.copiedFrom = &whole;
     sub.left = left;
     Band title;
     title.name = name + QStringLiteral(":title");
@@ -62,7 +63,8 @@ const double kHeadingRight[] = {150.0, 170.6, 201.6, 222.2, 253.5, 274.4};
 
 } // namespace
 
-ReportDef layoutQuadro9(const RowSet& a1, const RowSet& a2, const RowSet& b, const FrameData& frame) {
+ReportDef layoutQuadro9(const RowSet& a, const RowSet& a1, const RowSet& a2, const RowSet& b,
+                        const FrameData& frame) {
     FrameLayout frameLayout;
     const TableTitles titles = tableTitles(TableId::Q9);
     frameLayout.annex = titles.annex;
@@ -83,8 +85,8 @@ ReportDef layoutQuadro9(const RowSet& a1, const RowSet& a2, const RowSet& b, con
     description.left = 274.3 - 41.5;
 
     Group quadro = groupOn(QStringLiteral("QUADRO"));
-    quadro.header.subReports = {column(a1, QStringLiteral("Q9A1"), 18.8, true, 9, 90.2),
-                                column(a2, QStringLiteral("Q9A2"), 152.1, false, 8, 90.0)};
+    quadro.header.subReports = {column(a, a1, QStringLiteral("Q9A1"), 18.8, true, 9, 90.2),
+                                column(a, a2, QStringLiteral("Q9A2"), 152.1, false, 8, 90.0)};
     def.groups.push_back(std::move(quadro));
 
     Group grupo = groupOn(QStringLiteral("GRUPO"), 5.3);

@@ -114,6 +114,7 @@ ReportDef frameReport(const FrameLayout& frameLayout, const FrameData& data) {
 void addSignatures(ReportDef& def, const FrameLayout& frameLayout, const FrameData& data) {
     Band& s = def.summary;
     s.name = QStringLiteral("summary");
+    const bool totals = !s.items.empty() || !s.subReports.empty();
     bool any = false;
     for (size_t k = 0; k < std::min<size_t>(3, data.signatures.size()); ++k) {
         const SignatureRegion& r = data.signatures[k];
@@ -128,6 +129,7 @@ void addSignatures(ReportDef& def, const FrameLayout& frameLayout, const FrameDa
         s.items.push_back(label(boxLeft, top + 14.8, kSignatureBox, r.taxNumber, draft(), Align::Center));
     }
     if (any) s.height = std::max(s.height, frameLayout.signatureTop + kSignatureHeight);
+    if (any && !totals) def.summaryHoldsTotals = false;
 }
 
 } // namespace tesmira::report

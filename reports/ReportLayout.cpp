@@ -142,7 +142,7 @@ class Pass {
             if (visible(d_.groups[level].footer, fc)) h += height(d_.groups[level].footer, fc);
         }
         const int n = int(order_.size());
-        if (i == n - 1) {
+        if (i == n - 1 && d_.summaryHoldsTotals) {
             const RowContext sc = context(-1, 0, n);
             if (visible(d_.summary, sc)) h += height(d_.summary, sc);
         }
@@ -257,6 +257,7 @@ class Pass {
     void forEachSubBand(const SubReport& sub, const std::vector<int>& order, F&& f) const {
         RowContext whole;
         whole.rows = sub.rows;
+        whole.source = sub.copiedFrom;
         whole.order = &order;
         whole.scopeEnd = int(order.size());
         whole.page = int(pages_.size());
@@ -344,7 +345,8 @@ class Pass {
             p.penPt = item.penPt;
             p.fill = item.fill;
             p.image = item.image;
-            if (!item.field.isEmpty() && c.hasRow()) p.source = {c.rows, c.row, item.field};
+            if (!item.field.isEmpty() && c.hasRow())
+                p.source = {c.source ? c.source : c.rows, c.row, item.field};
             if (item.text) {
                 p.text = item.text(c);
                 if (item.suppressRepeated && fresh) {

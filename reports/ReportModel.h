@@ -39,6 +39,8 @@ QString formatAmount(const Value& v, AmountFormat format, const QLocale& locale 
 // a sum in that band adds up (positions in `order`, half-open).
 struct RowContext {
     const RowSet* rows = nullptr;
+    // The set printed fields name as where they come from, when `rows` is a filtered copy of it.
+    const RowSet* source = nullptr;
     const std::vector<int>* order = nullptr; // physical row numbers in printed order
     int row = -1;                            // physical row number, -1 where there is none
     int scopeBegin = 0;
@@ -110,6 +112,8 @@ struct SubReport {
     double top = 0;               // mm from the band's top, or from the bottom of `below`
     int below = -1;               // index of the sub-report of the same band it is placed under,
                                   // or kBelowAll: under the lowest of those before it
+    // The set `rows` was copied from, same physical rows: printed fields name it as their origin.
+    const RowSet* copiedFrom = nullptr;
     std::vector<Band> header;
     std::vector<Group> groups; // outermost first
     std::vector<Band> detail;
@@ -154,6 +158,9 @@ struct ReportDef {
     std::vector<Group> groups; // outermost first
     Band detail;
     Band summary;
+    // The summary prints totals, so the last row goes to the page it lands on; signatures alone
+    // are no total, and taking the row would leave it without its group's heading.
+    bool summaryHoldsTotals = true;
     QString noDataText = QStringLiteral("Nenhum dado para imprimir.");
 };
 

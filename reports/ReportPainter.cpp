@@ -98,9 +98,12 @@ void paintPage(QPainter& painter, const Page& page) {
                 p.align == Align::Left
                     ? clippedText(p.text, QFontMetricsF(painter.font(), painter.device()), r.width())
                     : p.text;
+            // An amount is never cut: on the screen its glyphs come out wider than where the
+            // layout measured it, and a clipped leading digit reads as another figure.
             painter.save();
-            painter.setClipRect(r);
-            painter.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine, shown);
+            if (p.align == Align::Left) painter.setClipRect(r);
+            const int clip = p.align == Align::Left ? 0 : Qt::TextDontClip;
+            painter.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine | clip, shown);
             painter.restore();
             break;
         }

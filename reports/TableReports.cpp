@@ -80,7 +80,7 @@ std::optional<ReportDef> tableReport(TdmTable& table, const FrameData& frame) {
             return layout(*a, *b, *c, frame);
         }
     if (auto* q9 = dynamic_cast<TdmQuadro9*>(&table))
-        return layoutQuadro9(q9->cdsQ9A1, q9->cdsQ9A2, q9->cdsQ9B, frame);
+        return layoutQuadro9(q9->cdsQ9A, q9->cdsQ9A1, q9->cdsQ9A2, q9->cdsQ9B, frame);
     return std::nullopt;
 }
 

@@ -23,8 +23,10 @@ ReportDef layoutQuadro51(const RowSet& a, const RowSet& b, const RowSet& c, cons
 // Part C is the main row set; parts A and B print side by side above the expenses.
 ReportDef layoutQuadro5(const RowSet& a, const RowSet& b, const RowSet& c, const FrameData& frame);
 ReportDef layoutQuadro6(const RowSet& a, const RowSet& b, const RowSet& c, const FrameData& frame);
-// Part A already split into its left (a1) and right (a2) columns; part B is the main row set.
-ReportDef layoutQuadro9(const RowSet& a1, const RowSet& a2, const RowSet& b, const FrameData& frame);
+// Part A already split into its left (a1) and right (a2) columns, copies of `a` whose rows the
+// printed figures name; part B is the main row set.
+ReportDef layoutQuadro9(const RowSet& a, const RowSet& a1, const RowSet& a2, const RowSet& b,
+                        const FrameData& frame);
 
 // The texts that name a table in its report: annex label, title and subtitle (may be empty).
 struct TableTitles {

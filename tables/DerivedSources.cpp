@@ -697,16 +697,34 @@ const DerivedFigure* findDerivedFigure(TableId table, const QString& part, int r
     return nullptr;
 }
 
+namespace {
+
+// Table 7's applications, whose rows follow the ledger.
+bool isApplicationFigure(TableId table, const QString& part, int row, const QString& upper) {
+    return table == TableId::Q7 && part.isEmpty() && row >= 1 &&
+           (upper == QLatin1String("ARRECADADO") || upper == QLatin1String("SALDO_ANT"));
+}
+
+// Table 9 part A SEQ 50 to 52 (positions 16 to 18) total Table 7.
+bool isEarmarkedTotal(TableId table, const QString& part, int row, const QString& upper) {
+    return table == TableId::Q9 && part.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0 && row >= 16 &&
+           row <= 18 && upper == QLatin1String("VALOR");
+}
+
+} // namespace
+
+bool isDerivedFigure(TableId table, const QString& part, int row, const QString& column) {
+    const QString upper = column.toUpper();
+    return findDerivedFigure(table, part, row, column) || isApplicationFigure(table, part, row, upper) ||
+           isEarmarkedTotal(table, part, row, upper);
+}
+
 std::optional<DerivedFigure> derivedFigureAt(const TableContext& context, TableId table, const QString& part,
                                              int row, const QString& column) {
     if (const DerivedFigure* f = findDerivedFigure(table, part, row, column)) return *f;
     const QString upper = column.toUpper();
-    const bool applications = table == TableId::Q7 && part.isEmpty() && row >= 1 &&
-                              (upper == QLatin1String("ARRECADADO") || upper == QLatin1String("SALDO_ANT"));
-    // Table 9 part A SEQ 50 to 52 (positions 16 to 18) total Table 7.
-    const bool earmarkedTotals = table == TableId::Q9 &&
-                                 part.compare(QLatin1String("A"), Qt::CaseInsensitive) == 0 && row >= 16 &&
-                                 row <= 18 && upper == QLatin1String("VALOR");
+    const bool applications = isApplicationFigure(table, part, row, upper);
+    const bool earmarkedTotals = isEarmarkedTotal(table, part, row, upper);
     if (!applications && !earmarkedTotals) return std::nullopt;
     // Table 7's rows follow the applications of the period: the engine says where each comes from.
     RowSet q2, q4;

@@ -78,6 +78,8 @@ const DerivedFigure* findDerivedFigure(TableId table, const QString& part, int r
 // (its sources are computed in `context`; throws DbError). Empty when the figure is not traceable.
 std::optional<DerivedFigure> derivedFigureAt(const TableContext& context, TableId table, const QString& part,
                                              int row, const QString& column);
+// Whether derivedFigureAt names a figure there, told without computing anything.
+bool isDerivedFigure(TableId table, const QString& part, int row, const QString& column);
 
 // One source row as traced: its table, line, key (as the explain command takes it) and value.
 struct SourceRowValue {

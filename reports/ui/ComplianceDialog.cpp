@@ -7,12 +7,14 @@
 #include "reports/ReportPainter.h"
 #include "reports/ui/ReportPreview.h"
 #include "reports/ui/WaitCursor.h"
+#include "widgets/DialogFlags.h"
 #include "widgets/WindowGeometry.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -184,6 +186,21 @@ void ComplianceDialog::runAndShow(int quarter, const QDate& from, const QDate& t
     }
     ComplianceDialog dialog(period, result, parent);
     dialog.exec();
+}
+
+std::unique_ptr<QInputDialog> ComplianceDialog::quarterQuestion(const QStringList& quarters,
+                                                                QWidget* parent) {
+    auto ask =
+        std::make_unique<QInputDialog>(parent, titleOnlyDialogFlags() | Qt::MSWindowsFixedSizeDialogHint);
+    ask->setWindowTitle(QStringLiteral("Mínimos Legais"));
+    ask->setLabelText(QStringLiteral("Trimestre de Referência:"));
+    ask->setComboBoxItems(quarters);
+    ask->setComboBoxEditable(false);
+    ask->setOkButtonText(QStringLiteral("OK"));
+    ask->setCancelButtonText(QStringLiteral("Cancelar"));
+    // A fixed size leaves openbox's maximise inert, as on the parameter windows.
+    ask->layout()->setSizeConstraint(QLayout::SetFixedSize);
+    return ask;
 }
 
 } // namespace tesmira

@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QDialog>
 #include <functional>
+#include <memory>
 
+class QInputDialog;
 class QLabel;
 class QTableWidget;
 
@@ -40,6 +42,9 @@ class ComplianceDialog : public QDialog {
     // Runs the check for the period and unit (1 or 1000) behind a wait cursor and shows the
     // result modally. A refused period or a database error is told through the prompt.
     static void runAndShow(int quarter, const QDate& from, const QDate& to, int divisor, QWidget* parent);
+    // The question of the quarter to check, among `quarters`, with the title-bar buttons of the
+    // program's other dialogs.
+    static std::unique_ptr<QInputDialog> quarterQuestion(const QStringList& quarters, QWidget* parent);
 
   private:
     void askAndSavePdf();

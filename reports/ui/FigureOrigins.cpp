@@ -4,6 +4,7 @@
 #include "reports/ColumnTitles.h"
 #include "reports/TdmTable.h"
 #include "reports/ui/PostingsDialog.h"
+#include "tables/DerivedSources.h"
 #include "tables/FigureTrace.h"
 #include "tables/RowSet.h"
 #include "tables/RowSetCells.h"
@@ -47,7 +48,11 @@ std::optional<FigureRequest> FigureOriginsDialog::requestFor(TableId table, cons
     if (row < 0 || row >= rows.rowCount() || field < 0 || field >= int(rows.fields().size()))
         return std::nullopt;
     const FieldDef& def = rows.fieldDef(field);
-    if (def.type != FieldType::Float || isNull(rows.get(row, field))) return std::nullopt;
+    if (isNull(rows.get(row, field))) return std::nullopt;
+    // Tables 8 and 9 hold their figures as texts formatted for print.
+    const bool printedFigure = def.type == FieldType::Text && !isDataTable(table) &&
+                               !rows.asString(row, def.name).trimmed().isEmpty();
+    if (def.type != FieldType::Float && !printedFigure) return std::nullopt;
     FigureRequest r{table, 0, {}, def.name};
     if (isDataTable(table)) {
         if (!traceColumns(table).contains(def.name) || rows.fieldIndex(QStringLiteral("SEQ")) < 0)
@@ -61,9 +66,11 @@ std::optional<FigureRequest> FigureOriginsDialog::requestFor(TableId table, cons
     const QString prefix = rowSetPrefix(table);
     if (!rowSetName.startsWith(prefix)) return std::nullopt;
     const QString part = rowSetName.mid(prefix.size());
-    if (!part.isEmpty()) r.key << part;
     // Derived figures are named by their position in the part's append order.
     r.seq = row + 1;
+    // A text is a figure only where the trace knows one (not a line's title).
+    if (printedFigure && !isDerivedFigure(table, part, r.seq, def.name)) return std::nullopt;
+    if (!part.isEmpty()) r.key << part;
     return r;
 }
 
@@ -77,6 +84,7 @@ FigureOriginsDialog::FigureOriginsDialog(TdmTable& table, const QDate& from, con
         auto* grid = new QTableWidget(tabs_);
         grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
         grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+        grid->verticalHeader()->hide();
         const std::vector<report::ReportColumn> columns = report::reportColumns(name, *rows);
         QStringList headers;
         for (const report::ReportColumn& c : columns)

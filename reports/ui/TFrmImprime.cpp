@@ -158,14 +158,8 @@ void TFrmImprime::btnMinimosClick() {
     if (hooks_.chooseQuarter) {
         chosen = hooks_.chooseQuarter(quarters);
     } else {
-        QInputDialog ask(this);
-        ask.setWindowTitle(QStringLiteral("Mínimos Legais"));
-        ask.setLabelText(QStringLiteral("Trimestre de Referência:"));
-        ask.setComboBoxItems(quarters);
-        ask.setComboBoxEditable(false);
-        ask.setOkButtonText(QStringLiteral("OK"));
-        ask.setCancelButtonText(QStringLiteral("Cancelar"));
-        if (ask.exec() == QDialog::Accepted) chosen = ask.textValue();
+        const std::unique_ptr<QInputDialog> ask = ComplianceDialog::quarterQuestion(quarters, this);
+        if (ask->exec() == QDialog::Accepted) chosen = ask->textValue();
     }
     const int quarter = int(quarters.indexOf(chosen)) + 1;
     if (quarter < 1) return;

@@ -381,7 +381,7 @@ TEST_P(Table9ColumnTest, PartASplitsAtSeq21) {
                                               {QStringLiteral("TITULO"), QStringLiteral("Magistério")},
                                               {QStringLiteral("EMPENHADO"), 10.0},
                                               {QStringLiteral("EMPENHADO_PER"), 60.0}}});
-    const LaidOutReport r = layoutReport(layoutQuadro9(a1, a2, b, frame()));
+    const LaidOutReport r = layoutReport(layoutQuadro9(q9a, a1, a2, b, frame()));
     const Page& p = r.pages.at(0);
     const PlacedBand* quadro = firstBand(p, QStringLiteral("header:QUADRO"));
     ASSERT_NE(quadro, nullptr);
@@ -416,6 +416,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, Table9ColumnTest,
                          ::testing::Values(ColumnCase{"TwentyOne", 21, 21, 0, "all fit the left column"},
                                            ColumnCase{"Thirty", 30, 21, 9, "SEQ 22 to 30 go right"}),
                          [](const ::testing::TestParamInfo<ColumnCase>& info) { return info.param.name; });
+
+// The signatures close Table 9 under part B; where they do not fit under the last row they go
+// to the next page alone: they are no total, and taking the row with them left a "Total" on a
+// page of its own, without its group's heading.
+TEST(Table9LayoutTest, TheLastRowStaysWithItsGroupWhenTheSignaturesMove) {
+    FrameData f = frame();
+    f.signatures = {kMayor, {}, {}};
+    RowSet q9a(layoutFields(Layout::Q9A));
+    const RowSet none = q9a;
+    bool signaturesAlone = false;
+    for (int groups = 1; groups <= 30; ++groups) {
+        std::vector<Fields> rows;
+        for (int g = 1; g <= groups; ++g)
+            for (const char* titulo : {"Magistério", "Total"})
+                rows.push_back({{QStringLiteral("QUADRO"), qint32(1)},
+                                {QStringLiteral("GRUPO"), QStringLiteral("GRUPO %1").arg(g)},
+                                {QStringLiteral("TITULO"), QString::fromUtf8(titulo)},
+                                {QStringLiteral("EMPENHADO"), 10.0}});
+        const RowSet b = tableRows(Layout::Q9B, rows);
+        const LaidOutReport r = layoutReport(layoutQuadro9(q9a, none, none, b, f));
+        std::vector<std::pair<const Page*, const PlacedBand*>> placed;
+        for (const Page& p : r.pages)
+            for (const PlacedBand& band : p.bands)
+                if (band.name == QLatin1String("detail")) placed.emplace_back(&p, &band);
+        ASSERT_EQ(placed.size(), rows.size()) << groups;
+        const auto [beforePage, before] = placed[placed.size() - 2];
+        const auto [lastPage, lastRow] = placed.back();
+        const PlacedBand* footer = firstBand(*beforePage, QStringLiteral("pageFooter"));
+        ASSERT_NE(footer, nullptr);
+        // The row and its group's closing line fit under the row before it.
+        const bool fits = before->top + before->height + lastRow->height + 1.5 <= footer->top - 1e-6;
+        if (fits) {
+            EXPECT_EQ(lastPage, beforePage)
+                << groups << " groups: the total left its group for the signatures' page";
+        }
+        signaturesAlone = signaturesAlone || !firstBand(r.pages.back(), QStringLiteral("detail"));
+    }
+    EXPECT_TRUE(signaturesAlone) << "no case where the signatures had to move";
+}
 
 // --- Registration ----------------------------------------------------------------------------
 

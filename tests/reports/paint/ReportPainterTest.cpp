@@ -124,6 +124,26 @@ TEST(ReportPainterTest, ALongTextStopsAtItsColumnInThePdfText) {
     EXPECT_EQ(clippedText(QStringLiteral("AB"), metrics, 0.5), QString());
 }
 
+// Table 3's totals fill their columns; in the preview the screen's glyphs are wider than the
+// layout measured, and cutting the amount at its box turned 45.018.120,00 into "5.018.120,00".
+TEST(ReportPainterTest, AnAmountWiderThanItsBoxKeepsItsLeadingDigits) {
+    LaidOutReport r;
+    r.page = PageSetup::landscape();
+    Page page;
+    Primitive amount;
+    amount.box = QRectF(100, 20, 10, 4);
+    amount.text = QStringLiteral("45.018.120,00");
+    amount.align = Align::Right;
+    page.items.push_back(amount);
+    r.pages.push_back(page);
+    const double dpi = 150;
+    const QImage image = pageImage(r, 0, dpi);
+    int ink = 255;
+    for (double x = 80; x < 99; x += 0.2)
+        ink = std::min(ink, darkestAround(image, x, 21.5, dpi));
+    EXPECT_LT(ink, 128) << "the digits left of the box are painted";
+}
+
 // A large Table 3 with groups at every level, so that look-ahead sums and page breaks all
 // take part. Its speed is measured by bench/report_bench, not here.
 TEST(ReportPainterTest, ThreeThousandRowTable3MakesAPdfOfEveryPage) {

@@ -1,13 +1,17 @@
 #include "reports/ui/ComplianceDialog.h"
 #include "reports/ui/PostingsDialog.h"
 #include "support/LedgerFixture.h"
+#include "widgets/DialogFlags.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QInputDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tesmira {
@@ -36,6 +40,7 @@ TEST(PostingsDialogTest, ShowsEveryPostingAndTheFigure) {
     PostingsDialog dialog(t, firstQuarter());
     ASSERT_EQ(dialog.table()->rowCount(), 2) << "the other revenue code is not listed";
     EXPECT_EQ(dialog.table()->item(1, 4)->text(), QStringLiteral("-30,00"));
+    EXPECT_FALSE(dialog.table()->verticalHeader()->isVisibleTo(&dialog)) << "no row numbers";
     EXPECT_TRUE(dialog.summary().contains(QStringLiteral("Valor no quadro: 470,00")))
         << dialog.summary().toStdString();
     QLocale::setDefault(QLocale::c());
@@ -129,6 +134,21 @@ TEST(ComplianceDialogWindowTest, TheColumnsFitTheWindow) {
         width += t->columnWidth(c);
     EXPECT_LE(width, t->viewport()->width()) << "the verdict column starts off-screen";
     EXPECT_GT(t->columnWidth(ComplianceDialog::Verdict), 0);
+}
+
+// The quarter question has the title-bar buttons of the parameter windows: only the title and
+// the close button asked for, and a fixed size, so that openbox's maximise does nothing.
+TEST(ComplianceDialogWindowTest, QuarterQuestionHasTheTitleBarOfTheOtherDialogs) {
+    const QStringList quarters{QStringLiteral("1º Trimestre"), QStringLiteral("2º Trimestre")};
+    const std::unique_ptr<QInputDialog> ask = ComplianceDialog::quarterQuestion(quarters, nullptr);
+    ask->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ask.get()));
+    EXPECT_EQ(ask->windowTitle(), QStringLiteral("Mínimos Legais"));
+    const Qt::WindowFlags buttons = Qt::CustomizeWindowHint | Qt::WindowMinimizeButtonHint |
+                                    Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint;
+    EXPECT_EQ(ask->windowFlags() & buttons, titleOnlyDialogFlags() & buttons);
+    EXPECT_EQ(ask->minimumSize(), ask->maximumSize());
+    EXPECT_EQ(ask->comboBoxItems(), quarters);
 }
 
 TEST(ComplianceDialogWindowTest, SavesTheCheckAsAPdf) {

@@ -5,6 +5,7 @@
 #include "support/LedgerFixture.h"
 #include "support/ScriptedPrompt.h"
 #include "tables/FigureTrace.h"
+#include "tables/Layouts.h"
 #include "tables/RowSet.h"
 #include "widgets/TEvDateEdit.h"
 
@@ -131,6 +132,37 @@ INSTANTIATE_TEST_SUITE_P(
         // A row set of another table is not this table's figure.
         DerivedCase{"ForeignRowSet", TableId::Q9, "Q5A", 0, "VALOR", false, 0, {}}),
     [](const ::testing::TestParamInfo<DerivedCase>& info) { return info.param.name; });
+
+// Tables 8 and 9 hold their figures as texts formatted for print: such a text is a figure where
+// the trace knows one, and a line's title or an empty amount is none.
+TEST(DerivedRequestTest, PrintedTextsOfTableNine) {
+    RowSet rows(layoutFields(Layout::Q9A));
+    for (int seq = 1; seq <= 18; ++seq) {
+        const int r = rows.append();
+        rows.set(r, QStringLiteral("SEQ"), qint32(seq));
+        rows.set(r, QStringLiteral("TITULO"), QStringLiteral("linha %1").arg(seq));
+        if (seq != 5) rows.set(r, QStringLiteral("VALOR"), QStringLiteral("1.234,56"));
+    }
+    struct Case {
+        int row;
+        const char* field;
+        bool traced;
+    };
+    const Case cases[] = {{0, "VALOR", true},
+                          // The earmarked totals, whose sources follow the ledger's applications.
+                          {15, "VALOR", true},
+                          {0, "TITULO", false},
+                          {4, "VALOR", false}};
+    for (const Case& c : cases) {
+        const auto request = FigureOriginsDialog::requestFor(TableId::Q9, QStringLiteral("Q9A"), rows, c.row,
+                                                             rows.fieldIndex(QLatin1String(c.field)));
+        ASSERT_EQ(request.has_value(), c.traced) << c.row << " " << c.field;
+        if (!request) continue;
+        EXPECT_EQ(request->seq, c.row + 1);
+        EXPECT_EQ(request->key, QStringList{QStringLiteral("A")});
+        EXPECT_EQ(request->column, QStringLiteral("VALOR"));
+    }
+}
 
 TEST(ComplianceButtonTest, ChosenQuarterIsCheckedAndCancelChecksNothing) {
     std::vector<int> checked;

@@ -1,4 +1,5 @@
-#include "reports/TdmQuadro5.h"
+#include "reports/TableModules.h"
+#include "reports/TdmTable.h"
 #include "reports/ui/PostingsDialog.h"
 #include "reports/ui/ReportPreview.h"
 #include "support/LedgerFixture.h"
@@ -31,10 +32,21 @@ QStringList explainedRows(const QByteArray& out) {
     return rows;
 }
 
-// Double-clicking a printed figure of Table 5 in the preview opens the same rows of Tables 1
-// to 4 as the tool's explain gives for that figure: the page keeps which row and field each
-// amount was printed from.
-TEST(PreviewFigureTest, DoubleClickOnATableFiveFigureListsWhatExplainLists) {
+struct PreviewCase {
+    const char* name;
+    TableId table;
+    const char* rowSet; // the part as the table names it
+    const char* field;
+    double fromLeft; // mm: the figure is the first printed right of this
+};
+
+class PreviewFigureTest : public ::testing::TestWithParam<PreviewCase> {};
+
+// Double-clicking a printed figure in the preview opens the same rows of Tables 1 to 4 as the
+// tool's explain gives for that figure: the page keeps which row and field each amount was
+// printed from, also where the layout prints a copy of the part.
+TEST_P(PreviewFigureTest, DoubleClickOnAFigureListsWhatExplainLists) {
+    const PreviewCase& c = GetParam();
     std::unique_ptr<QTemporaryDir> dir;
     testing::openSuiteDemo(dir);
     const QString home = dir->path() + QStringLiteral("/demo");
@@ -45,27 +57,30 @@ TEST(PreviewFigureTest, DoubleClickOnATableFiveFigureListsWhatExplainLists) {
     QStringList shown;
     {
         Tdm module;
-        TdmQuadro5 table;
-        table.setExerciseYear(QStringLiteral("2020"));
-        ASSERT_TRUE(table.imprime(QStringLiteral("01/01/2020"), QStringLiteral("31/03/2020"), from, to))
-            << table.MsgErro().toStdString();
-        ReportPreviewDialog preview(table, module);
+        const std::unique_ptr<TdmTable> table = createTableModule(c.table);
+        table->setExerciseYear(QStringLiteral("2020"));
+        ASSERT_TRUE(table->imprime(QStringLiteral("01/01/2020"), QStringLiteral("31/03/2020"), from, to))
+            << table->MsgErro().toStdString();
+        const RowSet* part = nullptr;
+        for (const auto& [name, rows] : table->rowSets())
+            if (name == QLatin1String(c.rowSet)) part = rows;
+        ASSERT_NE(part, nullptr);
+        ReportPreviewDialog preview(*table, module);
         preview.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
 
-        // The first FUNDEB receipt printed in part A, a figure made of Tables 1 and 2's rows.
         int page = -1;
         QPointF centre;
         for (size_t p = 0; p < preview.report().pages.size() && page < 0; ++p)
             for (const report::Primitive& item : preview.report().pages[p].items)
-                if (item.source.rows == &table.cdsQ5A && item.source.field == QLatin1String("VALOR2") &&
-                    !item.text.isEmpty() && item.text != QLatin1String("0,00") &&
-                    item.text != QLatin1String("0.00")) {
+                if (item.source.rows == part && item.source.field == QLatin1String(c.field) &&
+                    item.box.left() >= c.fromLeft && !item.text.isEmpty() &&
+                    item.text != QLatin1String("0,00") && item.text != QLatin1String("0.00")) {
                     page = int(p);
                     centre = item.box.center();
                     break;
                 }
-        ASSERT_GE(page, 0) << "no amount of part A printed";
+        ASSERT_GE(page, 0) << "no amount of the part printed";
         preview.setFigureOpener([&](const FigureRequest& r) { request = r; });
         const QPoint at = preview.viewportPointOf(page, centre);
         // Off the figures nothing opens.
@@ -74,9 +89,9 @@ TEST(PreviewFigureTest, DoubleClickOnATableFiveFigureListsWhatExplainLists) {
         EXPECT_FALSE(request);
         QTest::mouseDClick(preview.pagesViewport(), Qt::LeftButton, {}, at);
         ASSERT_TRUE(request);
-        EXPECT_EQ(request->table, TableId::Q5);
+        EXPECT_EQ(request->table, c.table);
         EXPECT_EQ(request->key, QStringList{QStringLiteral("A")});
-        EXPECT_EQ(request->column, QStringLiteral("VALOR2"));
+        EXPECT_EQ(request->column, QLatin1String(c.field));
 
         const auto origins = PostingsDialog::createFor(request->table, request->seq, request->key,
                                                        request->column, 0, from, to, 1, nullptr);
@@ -84,8 +99,8 @@ TEST(PreviewFigureTest, DoubleClickOnATableFiveFigureListsWhatExplainLists) {
         QTableWidget* rows = origins->table();
         for (int r = 0; r < rows->rowCount(); ++r) {
             QStringList cells;
-            for (int c = 0; c < 5; ++c)
-                cells << rows->item(r, c)->text();
+            for (int col = 0; col < 5; ++col)
+                cells << rows->item(r, col)->text();
             shown << originLine(cells);
         }
     }
@@ -101,6 +116,16 @@ TEST(PreviewFigureTest, DoubleClickOnATableFiveFigureListsWhatExplainLists) {
     EXPECT_EQ(shown, explainedRows(run.out)) << run.out.toStdString();
     testing::closeSuiteDemo(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, PreviewFigureTest,
+    ::testing::Values(
+        // The first FUNDEB receipt printed in part A, a figure made of Tables 1 and 2's rows.
+        PreviewCase{"TableFivePartA", TableId::Q5, "Q5A", "VALOR2", 0},
+        // Table 9 prints part A in two columns, each from a filtered copy, its figures as texts:
+        // a figure of the right-hand column.
+        PreviewCase{"TableNineRightColumn", TableId::Q9, "Q9A", "VALOR", 150}),
+    [](const ::testing::TestParamInfo<PreviewCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace tesmira

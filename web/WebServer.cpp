@@ -192,11 +192,15 @@ struct WebServer::Impl {
         if (signedIn.outcome != SignIn::Outcome::Accepted) {
             // Counted either way: an answer the server words unexpectedly must not lift the limit.
             throttle.failed(address, user);
-            if (signedIn.outcome == SignIn::Outcome::Unavailable)
+            if (signedIn.outcome == SignIn::Outcome::Unavailable) {
+                // The driver's reason names the server's paths: for the administrator's log, not for
+                // someone who has not signed in.
+                std::fprintf(stderr, "tesmira-web: o razão não pôde ser aberto na entrada (%s): %s\n",
+                             address.c_str(), signedIn.reason.toLocal8Bit().constData());
                 signInPage(res, 503, token, target, user,
-                           QStringLiteral("Não foi possível abrir o razão no servidor com este usuário (%1).")
-                               .arg(signedIn.reason));
-            else
+                           QStringLiteral("Não foi possível abrir o razão no servidor agora. Tente novamente "
+                                          "em instantes; se persistir, avise o administrador."));
+            } else
                 signInPage(res, 401, token, target, user, QStringLiteral("Usuário ou senha incorretos."));
             return;
         }

@@ -442,5 +442,23 @@ TEST_F(WebServerTest, WithALedgerServerEachSessionReadsWithItsUsersOwnConnection
     EXPECT_FALSE(users.open("sem-permissao"));
 }
 
+TEST_F(WebServerTest, ASignInWhenTheLedgerServerCannotBeReachedSaysSoWithoutItsPaths) {
+    InstallSettings unreachable = *settings_;
+    unreachable.servidor = QStringLiteral("127.0.0.1/1");
+    unreachable.soServidor = QStringLiteral("LINUX");
+    unreachable.diretorioServidor = QStringLiteral("/srv/razao-secreto/");
+    RunningServer s(unreachable, std::make_unique<LedgerServerAuthenticator>(unreachable));
+    httplib::Client c = s.client();
+    const auto page = c.Get("/entrar");
+    const auto r = c.Post(
+        "/entrar", httplib::Headers{{"Cookie", "tesmira_entrada=" + cookieFrom(page, "tesmira_entrada")}},
+        httplib::Params{{"token", formToken(page->body)}, {"usuario", "ana"}, {"senha", "qualquer"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503) << "not the wrong-password answer";
+    EXPECT_NE(r->body.find("Não foi possível abrir o razão no servidor agora"), std::string::npos);
+    EXPECT_EQ(r->body.find("razao-secreto"), std::string::npos);
+    EXPECT_EQ(r->body.find("127.0.0.1"), std::string::npos);
+}
+
 } // namespace
 } // namespace tesmira::web

@@ -475,8 +475,27 @@ server_web_users() {
     { kill "$web_pid"; fb_fail "as conexões de LEITOR continuaram abertas depois da saída"; }
   [ "$(web_get CSCHASM9 "/quadros/5.csv?trimestre=4")" = 200 ] ||
     { kill "$web_pid"; fb_fail "a sessão de CSCHASM9 depois da saída de LEITOR"; }
+  # Eight sessions printing Table 9 at once, each on its own connections, read what one reads alone.
+  status="$(curl -s -o "$work/web-q9-alone.csv" -w '%{http_code}' -b "$work/jar-CSCHASM9" "$base/quadros/9.csv?trimestre=4")"
+  { [ "$status" = 200 ] && grep -q "Receita de Impostos" "$work/web-q9-alone.csv"; } ||
+    { kill "$web_pid"; fb_fail "o quadro 9 em CSV de CSCHASM9 pela web: $status"; }
+  local pids=() n
+  for n in 1 2 3 4 5 6 7 8; do
+    status="$(web_sign_in "CSCHASM9" tvbq)"
+    [ "$status" = 303 ] || { kill "$web_pid"; fb_fail "entrada $n de CSCHASM9 pela web: $status"; }
+    mv "$work/jar-CSCHASM9" "$work/jar-print-$n"
+  done
+  for n in 1 2 3 4 5 6 7 8; do
+    curl -s -o "$work/web-q9-$n.csv" -b "$work/jar-print-$n" "$base/quadros/9.csv?trimestre=4" &
+    pids+=($!)
+  done
+  for n in "${pids[@]}"; do wait "$n"; done
+  for n in 1 2 3 4 5 6 7 8; do
+    cmp -s "$work/web-q9-alone.csv" "$work/web-q9-$n.csv" ||
+      { kill "$web_pid"; fb_fail "o quadro 9 da sessão $n ao mesmo tempo difere do quadro sozinho"; }
+  done
   kill "$web_pid"
   wait "$web_pid" || fb_fail "o tesmira-web não terminou bem: $(cat "$work/web-users.err")"
   ! grep -q -e tvbq -e "$other_password" "$work/web-users.err" || fb_fail "uma senha apareceu no registro da web"
-  fb_log "web: LEITOR, sem permissão, recebeu a recusa do servidor; CSCHASM9 leu o quadro 9; a saída fechou as conexões de LEITOR"
+  fb_log "web: LEITOR, sem permissão, recebeu a recusa do servidor; CSCHASM9 leu o quadro 9; a saída fechou as conexões de LEITOR; oito sessões ao mesmo tempo leram o quadro 9 de uma sozinha"
 }

@@ -442,6 +442,34 @@ TEST_F(WebServerTest, WithALedgerServerEachSessionReadsWithItsUsersOwnConnection
     EXPECT_FALSE(users.open("sem-permissao"));
 }
 
+TEST_F(WebServerTest, ASessionsRequestsWaitForItsConnectionsAndEndWhenNoneIsLeft) {
+    using std::chrono::milliseconds;
+    const QString probe = QStringLiteral("SELECT 1 FROM RDB$DATABASE");
+    std::vector<std::unique_ptr<Tdm>> one;
+    Tdm* const main = dm;
+    one.push_back(std::make_unique<Tdm>(*settings_));
+    auto pool = std::make_shared<SessionLedger>(std::move(one));
+    dm = main;
+    std::thread other;
+    {
+        SessionLedger::Lease first(pool, milliseconds(0));
+        EXPECT_EQ(dm, &first.ledger()) << "the request's main data module while it reads";
+        EXPECT_EQ(first.ledger().select(probe).size(), 1);
+        EXPECT_THROW((SessionLedger::Lease{pool, milliseconds(50)}), SessionLedger::Busy);
+        // A request on another thread waits for the connection and reads on it there.
+        other = std::thread([&pool, &probe] {
+            SessionLedger::Lease second(pool, std::chrono::seconds(30));
+            EXPECT_EQ(second.ledger().select(probe).size(), 1);
+            second.discard();
+        });
+        std::this_thread::sleep_for(milliseconds(100));
+    }
+    EXPECT_EQ(dm, main);
+    other.join();
+    EXPECT_EQ(pool->open(), 0);
+    EXPECT_THROW((SessionLedger::Lease{pool, milliseconds(50)}), SessionLedger::Lost);
+}
+
 TEST_F(WebServerTest, ASignInWhenTheLedgerServerCannotBeReachedSaysSoWithoutItsPaths) {
     InstallSettings unreachable = *settings_;
     unreachable.servidor = QStringLiteral("127.0.0.1/1");

@@ -73,6 +73,12 @@ QSqlDatabase Tdm::Conexao() const {
     return QSqlDatabase::database(connectionName_, false);
 }
 
+void Tdm::forgetPassword() {
+    settings_.dbPassword.fill(QChar(0));
+    settings_.dbPassword.clear();
+    Conexao().setPassword(QString());
+}
+
 int Tdm::bytesPerChar() {
     if (bytesPerChar_ == 0) {
         QSqlQuery q(Conexao());

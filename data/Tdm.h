@@ -62,6 +62,9 @@ class Tdm {
 
     QSqlDatabase Conexao() const;
     const InstallSettings& settings() const { return settings_; }
+    // An open connection needs its password no more: one kept open for a signed-in user holds
+    // it nowhere after this (it cannot be reopened).
+    void forgetPassword();
 
     // A select read wholly into memory, exact decimals as decimal text. Throws DbError.
     QueryResult select(const QString& sql, const QVariantList& params = {});

@@ -412,7 +412,90 @@ server_web() {
     fb_log "web: $build/web/tesmira-web não existe nesta compilação; não executado"
     return 0
   fi
+  # A second server user with no grant on the ledger's tables.
+  local other_password="leitor-$RANDOM$RANDOM"
+  fb_sql "$work/demo/ARQ2020/KORA2020.FDB" "CREATE USER LEITOR PASSWORD '$other_password'; COMMIT;" >/dev/null ||
+    fb_fail "o usuário LEITOR não pôde ser criado no servidor"
   fb_log "tesmira-web pelo servidor, no navegador"
-  TESMIRA_WEB_PASSWORD=tvbq fb_env /usr/bin/python3 "$TESMIRA_ROOT/tests/browser/web_e2e.py" "$build" \
-    --home "$work/client" --user CSCHASM9 || fb_fail "tesmira-web pelo servidor"
+  TESMIRA_WEB_PASSWORD=tvbq TESMIRA_WEB_OTHER_PASSWORD="$other_password" fb_env /usr/bin/python3 \
+    "$TESMIRA_ROOT/tests/browser/web_e2e.py" "$build" --home "$work/client" --user CSCHASM9 --other-user LEITOR ||
+    fb_fail "tesmira-web pelo servidor"
+  server_web_users "$build/web/tesmira-web" "$work" "$other_password"
+}
+
+# The server's attachments of one user to the demo ledger.
+fb_attachments_of() {
+  fb_sql "$1" "SELECT COUNT(*) FROM MON\$ATTACHMENTS WHERE MON\$USER = '$2' AND MON\$ATTACHMENT_ID <> CURRENT_CONNECTION;" |
+    awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}'
+}
+
+# Two server users on the web at once, spoken to over HTTP: each session's pages read with that
+# user's own connections (the server lists them under the user's name), so the user without grants
+# gets the server's refusal while the other reads the figures; sign-out closes the user's connections.
+server_web_users() {
+  local web="$1" work="$2" other_password="$3" db="$work/demo/ARQ2020/KORA2020.FDB" port
+  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  fb_log "dois usuários do servidor na web, cada um com as suas conexões"
+  # Started through env (which becomes the program) so that $! is the web program's own id.
+  env FIREBIRD="$FB_ROOT" FIREBIRD_LOCK="$FB_ROOT/lock" FIREBIRD_TMP="$FB_ROOT/tmp" \
+    "$web" --home "$work/client" --listen "127.0.0.1:$port" 2>"$work/web-users.err" &
+  local web_pid=$! i
+  for i in $(seq 1 100); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    sleep 0.1
+  done
+  local base="http://127.0.0.1:$port"
+  # Signs in as $1 with password $2, keeping the cookies in $work/jar-$1.
+  web_sign_in() {
+    local jar="$work/jar-$1" token
+    token="$(curl -s -c "$jar" -b "$jar" "$base/entrar" | sed -n 's/.*name="token" value="\([0-9a-f]*\)".*/\1/p')"
+    curl -s -o /dev/null -w '%{http_code}' -c "$jar" -b "$jar" --data-urlencode "token=$token" \
+      --data-urlencode "usuario=$1" --data-urlencode "senha=$2" "$base/entrar"
+  }
+  web_get() { curl -s -o "$work/web-$1.html" -w '%{http_code}' -b "$work/jar-$1" "$base$2"; }
+  local status
+  status="$(web_sign_in CSCHASM9 tvbq)"
+  [ "$status" = 303 ] || { kill "$web_pid"; fb_fail "entrada de CSCHASM9 pela web: $status"; }
+  status="$(web_sign_in LEITOR "$other_password")"
+  [ "$status" = 303 ] || { kill "$web_pid"; fb_fail "entrada de LEITOR pela web: $status"; }
+  [ "$(fb_attachments_of "$db" LEITOR)" -gt 0 ] ||
+    { kill "$web_pid"; fb_fail "a sessão de LEITOR não tem conexões como LEITOR no servidor"; }
+  status="$(web_get CSCHASM9 "/quadros/9?trimestre=4")"
+  { [ "$status" = 200 ] && grep -q "Total da Receita de Impostos" "$work/web-CSCHASM9.html"; } ||
+    { kill "$web_pid"; fb_fail "o quadro 9 de CSCHASM9 pela web: $status"; }
+  status="$(web_get LEITOR "/quadros/9?trimestre=4")"
+  { [ "$status" = 403 ] && grep -q "não tem permissão no servidor do razão" "$work/web-LEITOR.html" &&
+    ! grep -q "Total da Receita de Impostos" "$work/web-LEITOR.html"; } ||
+    { cat "$work/web-LEITOR.html" >&2; kill "$web_pid"; fb_fail "o quadro 9 de LEITOR, sem permissão: $status"; }
+  local token
+  token="$(sed -n 's/.*name="token" value="\([0-9a-f]*\)".*/\1/p' "$work/web-LEITOR.html" | head -1)"
+  status="$(curl -s -o /dev/null -w '%{http_code}' -b "$work/jar-LEITOR" --data-urlencode "token=$token" "$base/sair")"
+  [ "$status" = 303 ] || { kill "$web_pid"; fb_fail "saída de LEITOR: $status"; }
+  [ "$(fb_attachments_of "$db" LEITOR)" = 0 ] ||
+    { kill "$web_pid"; fb_fail "as conexões de LEITOR continuaram abertas depois da saída"; }
+  [ "$(web_get CSCHASM9 "/quadros/5.csv?trimestre=4")" = 200 ] ||
+    { kill "$web_pid"; fb_fail "a sessão de CSCHASM9 depois da saída de LEITOR"; }
+  # Eight sessions printing Table 9 at once, each on its own connections, read what one reads alone.
+  status="$(curl -s -o "$work/web-q9-alone.csv" -w '%{http_code}' -b "$work/jar-CSCHASM9" "$base/quadros/9.csv?trimestre=4")"
+  { [ "$status" = 200 ] && grep -q "Receita de Impostos" "$work/web-q9-alone.csv"; } ||
+    { kill "$web_pid"; fb_fail "o quadro 9 em CSV de CSCHASM9 pela web: $status"; }
+  local pids=() n
+  for n in 1 2 3 4 5 6 7 8; do
+    status="$(web_sign_in "CSCHASM9" tvbq)"
+    [ "$status" = 303 ] || { kill "$web_pid"; fb_fail "entrada $n de CSCHASM9 pela web: $status"; }
+    mv "$work/jar-CSCHASM9" "$work/jar-print-$n"
+  done
+  for n in 1 2 3 4 5 6 7 8; do
+    curl -s -o "$work/web-q9-$n.csv" -b "$work/jar-print-$n" "$base/quadros/9.csv?trimestre=4" &
+    pids+=($!)
+  done
+  for n in "${pids[@]}"; do wait "$n"; done
+  for n in 1 2 3 4 5 6 7 8; do
+    cmp -s "$work/web-q9-alone.csv" "$work/web-q9-$n.csv" ||
+      { kill "$web_pid"; fb_fail "o quadro 9 da sessão $n ao mesmo tempo difere do quadro sozinho"; }
+  done
+  kill "$web_pid"
+  wait "$web_pid" || fb_fail "o tesmira-web não terminou bem: $(cat "$work/web-users.err")"
+  ! grep -q -e tvbq -e "$other_password" "$work/web-users.err" || fb_fail "uma senha apareceu no registro da web"
+  fb_log "web: LEITOR, sem permissão, recebeu a recusa do servidor; CSCHASM9 leu o quadro 9; a saída fechou as conexões de LEITOR; oito sessões ao mesmo tempo leram o quadro 9 de uma sozinha"
 }

@@ -4,7 +4,6 @@
 #include "reports/AuditReport.h"
 #include "reports/FigureExplanation.h"
 #include "reports/TableModules.h"
-#include "web/ThreadLedger.h"
 #include "web/WebPeriod.h"
 
 namespace tesmira::web {
@@ -28,7 +27,7 @@ QString percentText(const std::optional<double>& percent) {
 
 Reply complianceRoute(const Params& params, const RouteContext& context) {
     const WebPeriod p = periodParams(params, false);
-    Tdm& ledger = threadLedger(context.settings);
+    Tdm& ledger = context.ledger();
     ledger.forecastSetting = forecastSetting(ledger.settings());
     if (context.progress) context.progress(QStringLiteral("Verificando os mínimos legais..."));
     // The period's check and every engine of the check read one ledger state.
@@ -91,7 +90,7 @@ Reply originRoute(const Params& params, const RouteContext& context) {
     const QStringList key = params.value(QStringLiteral("chave")).split(QLatin1Char('/'));
     const WebPeriod p = periodParams(params);
 
-    Tdm& ledger = threadLedger(context.settings);
+    Tdm& ledger = context.ledger();
     // The period's check and every filter's postings come from one ledger state.
     const Tdm::Snapshot snapshot(ledger);
     const AuditPeriod period = auditPeriod(p, ledger);

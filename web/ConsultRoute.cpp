@@ -2,7 +2,6 @@
 
 #include "cli/ConsultOutput.h"
 #include "tools/AccountConsultation.h"
-#include "web/ThreadLedger.h"
 
 namespace tesmira::web {
 
@@ -84,7 +83,7 @@ Reply consultRoute(bool csv, const Params& params, const RouteContext& context) 
     AccountConsultation::edSub1Exit(f);
 
     AccountConsultation consultation;
-    if (!consultation.pesquisa(threadLedger(context.settings), f, nullptr))
+    if (!consultation.pesquisa(context.ledger(), f, nullptr))
         throw WebError{400, consultation.MsgErro()};
     const QStringList columns = AccountConsultation::columnNames();
     if (csv) {

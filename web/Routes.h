@@ -6,18 +6,25 @@
 #include <QString>
 #include <functional>
 
+namespace tesmira {
+class Tdm;
+}
+
 namespace tesmira::web {
 
-// What a route needs beyond its parameters: the installation, the page's user, and the
-// session's progress line for long prints.
+// What a route needs beyond its parameters: the installation, the page's user, the session's
+// progress line for long prints and the connection to read the ledger with.
 struct RouteContext {
     const InstallSettings& settings;
     PageUser user;
     std::function<void(const QString&)> progress;
+    // The connection this request reads with, taken at the first call: the signed-in user's own
+    // with a ledger server.
+    std::function<Tdm&()> ledger;
 };
 
-// The routes below read the ledger on the calling thread's connection and throw WebError for
-// a request they refuse; a ledger failure propagates as DbError or LedgerNotFound.
+// The routes below read the ledger on the context's connection and throw WebError for a request
+// they refuse; a ledger failure propagates as DbError or LedgerNotFound.
 
 // "/": the table list with the period choice.
 Reply tableListPage(const Params& params, const RouteContext& context);

@@ -18,21 +18,24 @@ bool sameToken(const std::string& a, const std::string& b) {
     return !a.empty() && a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-std::string SessionStore::create(const QString& user) {
+std::string SessionStore::create(const QString& user, std::shared_ptr<SessionLedger> ledger) {
     const std::string token = randomToken();
+    std::vector<Entry> expired;
     const std::lock_guard lock(mutex_);
     const Clock::time_point now = Clock::now();
-    purgeLocked(now);
-    sessions_[token] = Entry{Session{user, randomToken()}, now, {}};
+    expired = takeExpiredLocked(now);
+    sessions_[token] = Entry{Session{user, randomToken(), std::move(ledger)}, now, {}};
     return token;
 }
 
 std::optional<Session> SessionStore::touch(const std::string& token) {
+    std::optional<Entry> expired;
     const std::lock_guard lock(mutex_);
     const auto it = sessions_.find(token);
     if (it == sessions_.end()) return std::nullopt;
     const Clock::time_point now = Clock::now();
     if (now - it->second.lastSeen > idle_) {
+        expired = std::move(it->second);
         sessions_.erase(it);
         return std::nullopt;
     }
@@ -41,8 +44,18 @@ std::optional<Session> SessionStore::touch(const std::string& token) {
 }
 
 void SessionStore::end(const std::string& token) {
+    std::optional<Entry> ended;
     const std::lock_guard lock(mutex_);
-    sessions_.erase(token);
+    const auto it = sessions_.find(token);
+    if (it == sessions_.end()) return;
+    ended = std::move(it->second);
+    sessions_.erase(it);
+}
+
+void SessionStore::purgeExpired() {
+    std::vector<Entry> expired;
+    const std::lock_guard lock(mutex_);
+    expired = takeExpiredLocked(Clock::now());
 }
 
 void SessionStore::setProgress(const std::string& token, const QString& text) {
@@ -63,8 +76,17 @@ void SessionStore::age(std::chrono::seconds by) {
         entry.lastSeen -= by;
 }
 
-void SessionStore::purgeLocked(Clock::time_point now) {
-    std::erase_if(sessions_, [&](const auto& item) { return now - item.second.lastSeen > idle_; });
+std::vector<SessionStore::Entry> SessionStore::takeExpiredLocked(Clock::time_point now) {
+    std::vector<Entry> expired;
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (now - it->second.lastSeen > idle_) {
+            expired.push_back(std::move(it->second));
+            it = sessions_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return expired;
 }
 
 } // namespace tesmira::web

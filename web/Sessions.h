@@ -3,11 +3,15 @@
 #include <QString>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tesmira::web {
+
+class SessionLedger;
 
 // A random token for a cookie or a form: 32 bytes from the system's generator, as hex.
 std::string randomToken();
@@ -17,20 +21,26 @@ bool sameToken(const std::string& a, const std::string& b);
 struct Session {
     QString user;
     std::string formToken; // every form of the session carries it
+    // With a ledger server: the user's own connections; none with a local ledger file.
+    std::shared_ptr<SessionLedger> ledger;
 };
 
 // The signed-in sessions, each known by the random token of its cookie, ended by sign-out or
-// after `idle` without a request. Safe to use from every request thread.
+// after `idle` without a request; an ended session's connections close once its requests under
+// way are answered. Safe to use from every request thread.
 class SessionStore {
   public:
     using Clock = std::chrono::steady_clock;
     explicit SessionStore(std::chrono::seconds idle) : idle_(idle) {}
 
     // A new session for the user; its token.
-    std::string create(const QString& user);
+    std::string create(const QString& user, std::shared_ptr<SessionLedger> ledger = {});
     // The session, its inactivity clock restarted; nothing when unknown or expired.
     std::optional<Session> touch(const std::string& token);
     void end(const std::string& token);
+    // Ends the sessions idle for longer than allowed; a timer calls it, so that an abandoned
+    // session's connections do not wait for the next sign-in.
+    void purgeExpired();
 
     // What the session's running print is doing, for its progress line; empty when idle.
     void setProgress(const std::string& token, const QString& text);
@@ -45,7 +55,9 @@ class SessionStore {
         Clock::time_point lastSeen;
         QString progress;
     };
-    void purgeLocked(Clock::time_point now);
+    // The expired entries, taken out: the caller lets them go after unlocking, since closing a
+    // connection waits for the server.
+    std::vector<Entry> takeExpiredLocked(Clock::time_point now);
 
     std::chrono::seconds idle_;
     mutable std::mutex mutex_;

@@ -12,7 +12,6 @@
 #include "tables/DerivedSources.h"
 #include "tables/FigureTrace.h"
 #include "tables/RowSetCells.h"
-#include "web/ThreadLedger.h"
 #include "web/WebPeriod.h"
 
 #include <QFile>
@@ -293,7 +292,7 @@ Reply tableRoute(const QString& path, const Params& params, const RouteContext& 
                            .arg(name)};
     const WebPeriod period = periodParams(params);
 
-    Tdm& ledger = threadLedger(context.settings);
+    Tdm& ledger = context.ledger();
     ProgressWait wait(context.progress);
     const TablePrint print =
         printTable(ledger, TableRequest{table, period.quarter, period.from, period.to, period.unit}, &wait);

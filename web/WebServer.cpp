@@ -4,12 +4,15 @@
 #include "data/DbError.h"
 #include "data/Tdm.h"
 #include "web/Routes.h"
+#include "web/SessionLedger.h"
 #include "web/SignInThrottle.h"
 #include "web/ThreadLedger.h"
 
 #include <QUrl>
+#include <condition_variable>
 #include <cstdio>
 #include <httplib.h>
+#include <thread>
 
 namespace tesmira::web {
 
@@ -22,6 +25,16 @@ constexpr const char* kSignInCookie = "tesmira_entrada";
 constexpr size_t kMaxBody = 64 * 1024;
 constexpr qsizetype kMaxUserName = 128;
 constexpr qsizetype kMaxPassword = 1024;
+// How long a request waits for one of its session's connections while the others serve the
+// session's other requests (a long print in another tab).
+constexpr std::chrono::seconds kConnectionWait{60};
+// How often the sessions left idle are ended, their connections closed.
+constexpr std::chrono::seconds kPurgeEvery{30};
+
+// The server refused a statement for the user's grants: the answer to that user, not a failure.
+bool permissionRefused(const QString& reason) {
+    return reason.contains(QLatin1String("no permission for"), Qt::CaseInsensitive);
+}
 
 std::string cookie(const httplib::Request& req, const char* name) {
     const std::string header = req.get_header_value("Cookie");
@@ -96,9 +109,31 @@ struct WebServer::Impl {
     // Sign-ins check a password hash or open a ledger connection; one at a time keeps a flood of
     // them from taking every request thread's memory.
     std::mutex signInMutex;
+    // Ends idle sessions on time, whether or not anyone signs in.
+    std::mutex purgeMutex;
+    std::condition_variable purgeStop;
+    bool stopping = false;
+    std::thread purger;
 
     Impl(WebConfig c, std::unique_ptr<Authenticator> a)
-        : config(std::move(c)), authenticator(std::move(a)), sessions(config.idle) {}
+        : config(std::move(c)), authenticator(std::move(a)), sessions(config.idle) {
+        purger = std::thread([this] {
+            std::unique_lock lock(purgeMutex);
+            while (!purgeStop.wait_for(lock, kPurgeEvery, [this] { return stopping; })) {
+                lock.unlock();
+                sessions.purgeExpired();
+                lock.lock();
+            }
+        });
+    }
+    ~Impl() {
+        {
+            const std::lock_guard lock(purgeMutex);
+            stopping = true;
+        }
+        purgeStop.notify_all();
+        purger.join();
+    }
 
     std::string cookieAttributes() const {
         return std::string("; Path=/; HttpOnly; SameSite=Strict") + (config.secureCookie ? "; Secure" : "");
@@ -131,7 +166,7 @@ struct WebServer::Impl {
             return;
         }
         const QString user = QString::fromStdString(req.get_param_value("usuario")).trimmed();
-        const QByteArray password = QByteArray::fromStdString(req.get_param_value("senha"));
+        QByteArray password = QByteArray::fromStdString(req.get_param_value("senha"));
         if (user.isEmpty() || password.isEmpty() || user.size() > kMaxUserName ||
             password.size() > kMaxPassword) {
             signInPage(res, 400, token, target, user.left(kMaxUserName),
@@ -148,18 +183,29 @@ struct WebServer::Impl {
             res.set_header("Retry-After", std::to_string(wait));
             return;
         }
-        bool ok = false;
+        SignIn signedIn;
         {
             const std::lock_guard lock(signInMutex);
-            ok = authenticator->signIn(user, password);
+            signedIn = authenticator->signIn(user, password);
         }
-        if (!ok) {
+        password.fill(0);
+        if (signedIn.outcome != SignIn::Outcome::Accepted) {
+            // Counted either way: an answer the server words unexpectedly must not lift the limit.
             throttle.failed(address, user);
-            signInPage(res, 401, token, target, user, QStringLiteral("Usuário ou senha incorretos."));
+            if (signedIn.outcome == SignIn::Outcome::Unavailable) {
+                // The driver's reason names the server's paths: for the administrator's log, not for
+                // someone who has not signed in.
+                std::fprintf(stderr, "tesmira-web: o razão não pôde ser aberto na entrada (%s): %s\n",
+                             address.c_str(), signedIn.reason.toLocal8Bit().constData());
+                signInPage(res, 503, token, target, user,
+                           QStringLiteral("Não foi possível abrir o razão no servidor agora. Tente novamente "
+                                          "em instantes; se persistir, avise o administrador."));
+            } else
+                signInPage(res, 401, token, target, user, QStringLiteral("Usuário ou senha incorretos."));
             return;
         }
         throttle.succeeded(address, user);
-        const std::string session = sessions.create(user);
+        const std::string session = sessions.create(user, std::move(signedIn.ledger));
         res.status = 303;
         res.set_header("Location", target.toStdString());
         res.set_header("Set-Cookie", std::string(kSessionCookie) + "=" + session + cookieAttributes());
@@ -208,22 +254,55 @@ struct WebServer::Impl {
             res.set_header("Location", "/entrar?volta=" + QUrl::toPercentEncoding(target).toStdString());
             return;
         }
+        // With a ledger server the session's own connection, taken when the route first reads;
+        // with a local file the request thread's.
+        std::optional<SessionLedger::Lease> lease;
+        const std::shared_ptr<SessionLedger> own = session->ledger;
+        auto ledger = [&]() -> Tdm& {
+            if (!own) return threadLedger(config.settings);
+            if (!lease) lease.emplace(own, kConnectionWait);
+            return lease->ledger();
+        };
         const RouteContext context{config.settings, PageUser{session->user, session->formToken},
-                                   [this, token](const QString& text) { sessions.setProgress(token, text); }};
+                                   [this, token](const QString& text) { sessions.setProgress(token, text); },
+                                   ledger};
         Reply reply;
         try {
             reply = route(paramsOf(req), context);
         } catch (const WebError& e) {
             reply = errorReply(e, context.user);
+        } catch (const SessionLedger::Busy&) {
+            reply =
+                errorReply(WebError{503, QStringLiteral("As conexões desta sessão com o razão estão ocupadas "
+                                                        "com outros pedidos. Tente novamente em instantes.")},
+                           context.user);
+        } catch (const SessionLedger::Lost&) {
+            sessions.end(token);
+            reply = errorReply(WebError{503, QStringLiteral("A conexão desta sessão com o razão foi perdida. "
+                                                            "Entre novamente.")},
+                               {});
         } catch (const LedgerNotFound& e) {
             dropThreadLedger();
             reply = errorReply(WebError{503, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kLedgerNotFound),
                                                                            e.reason().simplified())},
                                context.user);
         } catch (const DbError& e) {
-            dropThreadLedger();
-            reply = errorReply(WebError{500, e.text().simplified()}, context.user);
+            if (permissionRefused(e.text())) {
+                reply = errorReply(
+                    WebError{403,
+                             QStringLiteral("O usuário %1 não tem permissão no servidor do razão para ler o "
+                                            "que esta página mostra (%2).")
+                                 .arg(session->user, e.text().simplified())},
+                    context.user);
+            } else {
+                if (lease)
+                    lease->discard();
+                else if (!own)
+                    dropThreadLedger();
+                reply = errorReply(WebError{500, e.text().simplified()}, context.user);
+            }
         }
+        lease.reset();
         sessions.setProgress(token, QString());
         send(res, reply);
     }

@@ -89,16 +89,19 @@ int serve(const WebOptions& o) {
     } else {
         authenticator = std::make_unique<LedgerServerAuthenticator>(settings);
     }
-    try {
-        const Tdm probe(settings);
-    } catch (const LedgerNotFound& e) {
-        say(QStringLiteral("%1 (%2: %3)")
-                .arg(QString::fromUtf8(kLedgerNotFound), e.database(), e.reason().simplified()));
-        if (localFile)
+    // With a local file the pages read with the installation's connection: it must open now. With a
+    // server they read with each user's own, opened at the sign-in.
+    if (localFile) {
+        try {
+            const Tdm probe(settings);
+        } catch (const LedgerNotFound& e) {
+            say(QStringLiteral("%1 (%2: %3)")
+                    .arg(QString::fromUtf8(kLedgerNotFound), e.database(), e.reason().simplified()));
             say(QStringLiteral(
                 "Com o razão num arquivo local só um programa por vez pode abri-lo: feche o programa "
                 "de mesa e a ferramenta de linha de comando que o estiverem usando."));
-        return 1;
+            return 1;
+        }
     }
     WebConfig config;
     config.settings = settings;

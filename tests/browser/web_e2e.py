@@ -4,9 +4,11 @@ protocol with python3-websocket. Makes a demo installation with a web user, star
 on a free loopback port and walks what an accountant does; exits 1 naming the first step that
 failed. With --screenshots DIR it also saves the table list and Table 9 as PNG (1366x768).
 
-usage: web_e2e.py BUILD_DIR [--screenshots DIR] [--home DIR --user NAME]
+usage: web_e2e.py BUILD_DIR [--screenshots DIR] [--home DIR --user NAME [--other-user NAME]]
 With --home it serves that installation (the demo ledger, seed 7, through a ledger server, say)
-and signs in as NAME with the password in TESMIRA_WEB_PASSWORD, checked by the server.
+and signs in as NAME with the password in TESMIRA_WEB_PASSWORD, checked by the server. With
+--other-user it then signs in as a server user without grants on the ledger (password in
+TESMIRA_WEB_OTHER_PASSWORD), who must get the server's refusal instead of the figures.
 """
 import base64
 import json
@@ -144,7 +146,7 @@ def main():
     build = sys.argv[1]
     option = lambda name: sys.argv[sys.argv.index(name) + 1] if name in sys.argv else None
     shots, given_home = option("--screenshots"), option("--home")
-    user = option("--user") or USER
+    user, other_user = option("--user") or USER, option("--other-user")
     password = os.environ["TESMIRA_WEB_PASSWORD"] if given_home else PASSWORD
     cli, web = os.path.join(build, "cli", "tesmira-cli"), os.path.join(build, "web", "tesmira-web")
     work = tempfile.mkdtemp(prefix="tesmira-web-e2e.")
@@ -224,6 +226,15 @@ def main():
         if not b.path().startswith("/entrar"):
             fail("depois da saída a página ainda abriu", b.path())
 
+        # A server user without grants reads with a connection of their own: the refusal, not the figures.
+        if other_user:
+            b.goto(f"{base}/quadros/9?trimestre=1")
+            sign_in(b, other_user, os.environ["TESMIRA_WEB_OTHER_PASSWORD"])
+            text = b.text()
+            if "não tem permissão no servidor do razão" not in text or "Total da Receita de Impostos" in text:
+                fail(f"{other_user}, sem permissão no razão, não recebeu a recusa do servidor", text)
+            b.act("document.querySelector('form[action=\"/sair\"] button').click();")
+
         # systemd's stop: the server ends within a few seconds, with success.
         server.send_signal(signal.SIGTERM)
         try:
@@ -233,7 +244,8 @@ def main():
         if status != 0:
             fail("o tesmira-web terminou com o código %d depois do SIGTERM" % status)
         print("navegador: entrada, lista, quadro 9 em página e PDF, origem de um valor, mínimos, recusas e saída "
-              "conferidos; o servidor parou com o SIGTERM", file=sys.stderr)
+              "conferidos" + (f"; {other_user}, sem permissão, recebeu a recusa do servidor" if other_user else "") +
+              "; o servidor parou com o SIGTERM", file=sys.stderr)
         return 0
     finally:
         if browser:

@@ -1,10 +1,12 @@
 #include "web/WebServer.h"
 #include "cli/Cli.h"
+#include "data/DbError.h"
 #include "data/Settings.h"
 #include "reports/PrintFlow.h"
 #include "support/LedgerFixture.h"
 #include "support/PdfText.h"
 #include "web/Authenticator.h"
+#include "web/SessionLedger.h"
 #include "web/UserStore.h"
 
 #include <QFile>
@@ -16,6 +18,7 @@
 #include <httplib.h>
 #include <atomic>
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -28,12 +31,14 @@ const char* const kPassword = "senha-da-ana";
 
 // A server on a free loopback port, serving from its own thread until destroyed.
 struct RunningServer {
-    explicit RunningServer(const InstallSettings& settings) {
+    explicit RunningServer(const InstallSettings& settings,
+                           std::unique_ptr<Authenticator> authenticator = {}) {
         WebConfig config;
         config.settings = settings;
         config.port = 0;
-        server = std::make_unique<WebServer>(
-            config, std::make_unique<LocalUserAuthenticator>(UserStore(UserStore::defaultPath())));
+        if (!authenticator)
+            authenticator = std::make_unique<LocalUserAuthenticator>(UserStore(UserStore::defaultPath()));
+        server = std::make_unique<WebServer>(config, std::move(authenticator));
         port = server->bind();
         thread = std::thread([this] { server->run(); });
     }
@@ -389,6 +394,152 @@ TEST_F(WebServerTest, HugeBodiesAreRefused) {
     const auto r = c.Post("/entrar", std::string(200 * 1024, 'a'), "application/x-www-form-urlencoded");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 413);
+}
+
+// Signs users in as with a ledger server: each session gets two connections of its own (here on
+// the suite's ledger file), whose statements are counted per user; "sem-permissao" gets those
+// the server would refuse for its grants.
+class OwnConnections : public Authenticator {
+  public:
+    explicit OwnConnections(InstallSettings settings) : settings_(std::move(settings)) {}
+    SignIn signIn(const QString& user, const QByteArray& password) override {
+        SignIn result;
+        if (password != "certa") return result;
+        Tdm* const main = dm;
+        std::vector<std::unique_ptr<Tdm>> connections;
+        for (int i = 0; i < 2; ++i) {
+            connections.push_back(std::make_unique<Tdm>(settings_));
+            connections.back()->beforeStatement = [this, user](const QString&) {
+                if (user == QLatin1String("sem-permissao"))
+                    throw DbError(
+                        QStringLiteral("no permission for SELECT access to TABLE CONDIA_TCE -Effective "
+                                       "user is SEM-PERMISSAO"));
+                const std::lock_guard lock(mutex);
+                ++statements[user];
+            };
+        }
+        result.ledger = std::make_shared<SessionLedger>(std::move(connections));
+        dm = main;
+        const std::lock_guard lock(mutex);
+        pools[user] = result.ledger;
+        result.outcome = SignIn::Outcome::Accepted;
+        return result;
+    }
+    int statementsOf(const QString& user) {
+        const std::lock_guard lock(mutex);
+        return statements[user];
+    }
+    bool open(const QString& user) {
+        const std::lock_guard lock(mutex);
+        return !pools[user].expired();
+    }
+
+  private:
+    InstallSettings settings_;
+    std::mutex mutex;
+    std::map<QString, int> statements;
+    std::map<QString, std::weak_ptr<SessionLedger>> pools;
+};
+
+TEST_F(WebServerTest, WithALedgerServerEachSessionReadsWithItsUsersOwnConnections) {
+    auto owned = std::make_unique<OwnConnections>(*settings_);
+    OwnConnections& users = *owned;
+    RunningServer s(*settings_, std::move(owned));
+    const std::string ana = signIn(s, "ana", "certa");
+    const std::string bia = signIn(s, "bia", "certa");
+    const std::string refused = signIn(s, "sem-permissao", "certa");
+    ASSERT_FALSE(ana.empty());
+    ASSERT_FALSE(bia.empty());
+    ASSERT_FALSE(refused.empty());
+    auto get = [&s](const std::string& session, const char* path) {
+        return s.client().Get(path, httplib::Headers{{"Cookie", "tesmira_sessao=" + session}});
+    };
+    const std::string alone = WebServerTest::get("/quadros/5.csv?trimestre=2")->body;
+
+    // Eight requests of one session at once take turns on its two connections, on whichever
+    // request thread serves them, and read the same figures as the installation's connection.
+    std::string results[8];
+    std::vector<std::thread> tabs;
+    for (int i = 0; i < 8; ++i)
+        tabs.emplace_back([&, i] { results[i] = get(ana, "/quadros/5.csv?trimestre=2")->body; });
+    for (std::thread& t : tabs)
+        t.join();
+    for (const std::string& r : results)
+        EXPECT_EQ(r, alone);
+    EXPECT_GT(users.statementsOf("ana"), 0);
+    EXPECT_EQ(users.statementsOf("bia"), 0) << "another user's requests never read on bia's connections";
+
+    const int before = users.statementsOf("ana");
+    EXPECT_EQ(get(bia, "/quadros/9?trimestre=2")->status, 200);
+    EXPECT_GT(users.statementsOf("bia"), 0);
+    EXPECT_EQ(users.statementsOf("ana"), before);
+
+    // What the server refuses for the user's grants is that user's clear refusal, not a failure.
+    const auto denied = get(refused, "/quadros/9?trimestre=2");
+    EXPECT_EQ(denied->status, 403);
+    EXPECT_NE(denied->body.find("não tem permissão no servidor do razão"), std::string::npos) << denied->body;
+    EXPECT_EQ(denied->body.find("Total da Receita de Impostos"), std::string::npos);
+    EXPECT_EQ(get(refused, "/")->status, 200) << "the session goes on";
+
+    // Sign-out closes the session's connections; an expired session's close on the timer's purge.
+    const std::string token = formToken(get(ana, "/")->body);
+    EXPECT_EQ(s.client()
+                  .Post("/sair", httplib::Headers{{"Cookie", "tesmira_sessao=" + ana}},
+                        httplib::Params{{"token", token}})
+                  ->status,
+              303);
+    EXPECT_FALSE(users.open("ana"));
+    EXPECT_TRUE(users.open("bia"));
+    s.server->sessions().age(std::chrono::hours(1));
+    s.server->sessions().purgeExpired();
+    EXPECT_FALSE(users.open("bia"));
+    EXPECT_FALSE(users.open("sem-permissao"));
+}
+
+TEST_F(WebServerTest, ASessionsRequestsWaitForItsConnectionsAndEndWhenNoneIsLeft) {
+    using std::chrono::milliseconds;
+    const QString probe = QStringLiteral("SELECT 1 FROM RDB$DATABASE");
+    std::vector<std::unique_ptr<Tdm>> one;
+    Tdm* const main = dm;
+    one.push_back(std::make_unique<Tdm>(*settings_));
+    auto pool = std::make_shared<SessionLedger>(std::move(one));
+    dm = main;
+    std::thread other;
+    {
+        SessionLedger::Lease first(pool, milliseconds(0));
+        EXPECT_EQ(dm, &first.ledger()) << "the request's main data module while it reads";
+        EXPECT_EQ(first.ledger().select(probe).size(), 1);
+        EXPECT_THROW((SessionLedger::Lease{pool, milliseconds(50)}), SessionLedger::Busy);
+        // A request on another thread waits for the connection and reads on it there.
+        other = std::thread([&pool, &probe] {
+            SessionLedger::Lease second(pool, std::chrono::seconds(30));
+            EXPECT_EQ(second.ledger().select(probe).size(), 1);
+            second.discard();
+        });
+        std::this_thread::sleep_for(milliseconds(100));
+    }
+    EXPECT_EQ(dm, main);
+    other.join();
+    EXPECT_EQ(pool->open(), 0);
+    EXPECT_THROW((SessionLedger::Lease{pool, milliseconds(50)}), SessionLedger::Lost);
+}
+
+TEST_F(WebServerTest, ASignInWhenTheLedgerServerCannotBeReachedSaysSoWithoutItsPaths) {
+    InstallSettings unreachable = *settings_;
+    unreachable.servidor = QStringLiteral("127.0.0.1/1");
+    unreachable.soServidor = QStringLiteral("LINUX");
+    unreachable.diretorioServidor = QStringLiteral("/srv/razao-secreto/");
+    RunningServer s(unreachable, std::make_unique<LedgerServerAuthenticator>(unreachable));
+    httplib::Client c = s.client();
+    const auto page = c.Get("/entrar");
+    const auto r = c.Post(
+        "/entrar", httplib::Headers{{"Cookie", "tesmira_entrada=" + cookieFrom(page, "tesmira_entrada")}},
+        httplib::Params{{"token", formToken(page->body)}, {"usuario", "ana"}, {"senha", "qualquer"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 503) << "not the wrong-password answer";
+    EXPECT_NE(r->body.find("Não foi possível abrir o razão no servidor agora"), std::string::npos);
+    EXPECT_EQ(r->body.find("razao-secreto"), std::string::npos);
+    EXPECT_EQ(r->body.find("127.0.0.1"), std::string::npos);
 }
 
 } // namespace

@@ -200,7 +200,7 @@ QString listCaption(TableId table) {
 // Every printable table of the period in one PDF, computed from one snapshot.
 Reply packagePdf(const Params& params, const RouteContext& context) {
     const WebPeriod period = periodParams(params);
-    Tdm& ledger = threadLedger(context.settings);
+    Tdm& ledger = context.ledger();
     ProgressWait wait(context.progress);
     const PackagePrint package = printPackage(
         ledger, PackageRequest{printableTables(), period.quarter, period.from, period.to, period.unit}, &wait);

@@ -46,7 +46,8 @@ bool TdmTable::compute(const QString& dataIniText, const QString& dataFimText, c
     WaitGuard wait(wait_);
     if (waitBeforeCheck()) wait.show(waitText);
     if (!checkLastJournalDate(dataFimDate, *this)) return false;
-    afterCheck();
+    // A caller that holds a snapshot made the print's writes before it opened it (a package).
+    if (!db_ || !db_->inSnapshot()) afterCheck();
 
     period_.DataIni = dateLiteral(dataIniDate);
     period_.DataFim = dateLiteral(dataFimDate);

@@ -310,6 +310,54 @@ Combination conditionalSums(const std::vector<const LineStep*>& steps) {
     return {steps, assemble(first.shape, amounts, QStringLiteral("CONDIA_TCE P"), where), !sameLines};
 }
 
+// Where a lookup is read: directly (a column of it selected or compared, or its join reading it)
+// or through the classification expressions that need it.
+void usesOf(const Column& c, std::vector<Lookup>& direct, std::vector<Expr>& through) {
+    if (c.lookup) direct.push_back(*c.lookup);
+    if (c.expr) through.push_back(*c.expr);
+}
+
+void usesOf(const Condition& c, std::vector<Lookup>& direct, std::vector<Expr>& through) {
+    if (c.kind == Condition::Kind::Term) usesOf(c.column, direct, through);
+    for (const Condition& p : c.parts)
+        usesOf(p, direct, through);
+}
+
+// A journal column the pre-summed lines are grouped by. The key of the allocation or of the
+// commitment is only kept on lines that lack a value the lookup would give (the line's own
+// function, subfunction and category come first): lines with all their own values then sum
+// together whatever their commitment, and the lookups are made once per such group.
+QString keyedColumn(const StepShape& shape, const std::vector<const LineStep*>& steps, const QString& name) {
+    const QString plain = QStringLiteral("P.") + name;
+    std::optional<Lookup> lookup;
+    if (name == QLatin1String("FICHA_DES")) lookup = Lookup::Allocation;
+    if (name == QLatin1String("PKEMP")) lookup = Lookup::Commitment;
+    if (!lookup) return plain;
+    std::vector<Lookup> direct;
+    std::vector<Expr> through;
+    for (const auto* list : {&shape.before, &shape.after})
+        for (const Selected& sel : *list)
+            usesOf(sel.column, direct, through);
+    for (Lookup l : shape.joins) {
+        if (l == Lookup::Category) through.push_back(Expr::Category);
+        if (l == Lookup::Subfunction) through.push_back(Expr::Subfunction);
+    }
+    for (const LineStep* s : steps)
+        for (const Condition& c : s->conditions)
+            usesOf(c, direct, through);
+    if (std::find(direct.begin(), direct.end(), *lookup) != direct.end()) return plain;
+    QStringList lacking;
+    for (Expr e : through) {
+        const ExprDef d = exprDef(e);
+        if (std::find(d.needs.begin(), d.needs.end(), *lookup) == d.needs.end()) continue;
+        if (e != Expr::Function && e != Expr::Subfunction && e != Expr::Category) return plain;
+        const QString own = QStringLiteral("P.%1 IS NULL").arg(QLatin1String(d.lineColumns.front()));
+        if (!lacking.contains(own)) lacking << own;
+    }
+    if (lacking.isEmpty()) return plain;
+    return QStringLiteral("CASE WHEN %1 THEN %2 END AS %3").arg(lacking.join(QStringLiteral(" OR ")), plain, name);
+}
+
 // Steps summed line by line before the joins: the journal summed by every line column the rest
 // of the statement reads, with a debit and a credit sum and a line count per set of own lines
 // (sums of sums are the sums of the lines, and a group's null sum is skipped as its lines' nulls
@@ -339,32 +387,47 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
         if (it == sets.end()) sets.push_back(own);
     }
 
+    // The lines are first summed by every column that the steps' own conditions compare too, with
+    // plain sums: each step's condition is then tested once per such group instead of three times
+    // per line.
+    QStringList compared = read;
+    for (const Condition& set : sets)
+        lineColumnsOf(set, compared);
+    const auto groupedBy = [](int count) {
+        std::vector<int> ps;
+        for (int i = 1; i <= count; ++i)
+            ps.push_back(i);
+        return QStringLiteral(" GROUP BY ") + positions(ps);
+    };
+    QStringList lines;
+    for (const QString& c : compared)
+        lines << QStringLiteral("P.") + c;
+    QString source = QStringLiteral("SELECT ") + lines.join(QStringLiteral(", ")) +
+                     QStringLiteral(", SUM(P.DEBIT) AS DEBIT, SUM(P.CREDI) AS CREDI, COUNT(*) AS TSM_LN "
+                                    "FROM CONDIA_TCE P");
+    if (const QString w = combinedWhere(shared, sets); !w.isEmpty()) source += QStringLiteral(" WHERE ") + w;
+    if (!compared.isEmpty()) source += groupedBy(int(compared.size()));
+
     QStringList inner;
     for (const QString& c : read)
-        inner << QStringLiteral("P.") + c;
+        inner << keyedColumn(first.shape, steps, c);
     const int keys = int(inner.size());
     for (size_t k = 0; k < sets.size(); ++k) {
         const int n = int(k) + 1;
         if (sets[k].isEmpty()) {
             inner << QStringLiteral("SUM(P.DEBIT) AS TSM_D%1").arg(n)
                   << QStringLiteral("SUM(P.CREDI) AS TSM_C%1").arg(n)
-                  << QStringLiteral("COUNT(*) AS TSM_L%1").arg(n);
+                  << QStringLiteral("SUM(P.TSM_LN) AS TSM_L%1").arg(n);
             continue;
         }
         const QString when = parenthesised(condition(sets[k]));
         inner << QStringLiteral("SUM(CASE WHEN %1 THEN P.DEBIT END) AS TSM_D%2").arg(when).arg(n)
               << QStringLiteral("SUM(CASE WHEN %1 THEN P.CREDI END) AS TSM_C%2").arg(when).arg(n)
-              << QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END) AS TSM_L%2").arg(when).arg(n);
+              << QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN P.TSM_LN END),0) AS TSM_L%2").arg(when).arg(n);
     }
-    QString summed =
-        QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM CONDIA_TCE P");
-    if (const QString w = combinedWhere(shared, sets); !w.isEmpty()) summed += QStringLiteral(" WHERE ") + w;
-    if (keys > 0) {
-        std::vector<int> ps;
-        for (int i = 1; i <= keys; ++i)
-            ps.push_back(i);
-        summed += QStringLiteral(" GROUP BY ") + positions(ps);
-    }
+    QString summed = QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+                     source + QStringLiteral(") P");
+    if (keys > 0) summed += groupedBy(keys);
 
     QStringList amounts;
     QStringList kept;
@@ -483,8 +546,6 @@ std::vector<ExprSource> expressionSources(Expr e) {
     case Expr::Subfunction:
         return {line("CDSUBFUNCAO"), allocation("D.SUBFUNCAO"),
                 commitment("SUBSTRING(E.CFPRO_ANT FROM 4 FOR 3)")};
-    case Expr::Category:
-        return {line("CDCATEC"), commitment("E.CATEC"), allocation("D.CATEC"), commitment("E.CATEC_ANT")};
     case Expr::GroupLineFirst:
         return {line("VINGRUPO"), account("C.VINGRUPO")};
     case Expr::CodeLineFirst:
@@ -492,7 +553,9 @@ std::vector<ExprSource> expressionSources(Expr e) {
     case Expr::GroupAccountFirst:
         return {account("C.VINGRUPO"), line("VINGRUPO")};
     default:
-        // Read from the line alone, or with a constant when every source is null: nothing to list.
+        // Read from the line alone, or with a constant when every source is null: nothing to
+        // list. The category is read from every commitment: its lists would be as long as the
+        // commitments.
         return {};
     }
 }

@@ -173,12 +173,13 @@ std::optional<Condition> ValueLists::onLine(const Condition& c) const {
     return parts.size() == 1 ? parts.front() : anyOf(std::move(parts));
 }
 
-LineStep ValueLists::rewritten(const LineStep& step) const {
-    LineStep out = step;
+std::optional<Condition> ValueLists::lineTest(const LineStep& step) const {
+    std::vector<Condition> tests;
     for (const Condition& c : step.conditions)
         if (sql::joined(c))
-            if (std::optional<Condition> line = onLine(c)) out.conditions.push_back(std::move(*line));
-    return out;
+            if (std::optional<Condition> line = onLine(c)) tests.push_back(std::move(*line));
+    if (tests.empty()) return std::nullopt;
+    return tests.size() == 1 ? tests.front() : allOf(std::move(tests));
 }
 
 std::vector<LineStep> plannedSteps(const PeriodBounds& period, const std::vector<TableId>& tables) {
@@ -231,7 +232,7 @@ void answerSteps(Tdm& db, const std::vector<const LineStep*>& steps, const Value
         const QString statement = sql::statement(*step);
         if (seen.contains(statement) || db.remembers(statement)) continue;
         seen.insert(statement);
-        sent.push_back(lists ? lists->rewritten(*step) : *step);
+        sent.push_back(*step);
         statements.push_back(statement);
     }
     std::vector<std::vector<size_t>> combinations;
@@ -244,6 +245,25 @@ void answerSteps(Tdm& db, const std::vector<const LineStep*>& steps, const Value
     for (const auto& all : combinations) {
         // Alone, a step is sent as it is when it asks for it.
         if (all.size() < 2 && !sql::worthAlone(sent[all.front()])) continue;
+        // The lines any step of the combination may keep, tested on the line alone through the
+        // value lists, once for all of them: each step still tests its own conditions after.
+        if (lists) {
+            std::vector<Condition> any;
+            bool everyStep = true;
+            for (size_t i : all) {
+                const std::optional<Condition> test = lists->lineTest(sent[i]);
+                if (!test) {
+                    everyStep = false;
+                    break;
+                }
+                if (std::find(any.begin(), any.end(), *test) == any.end()) any.push_back(*test);
+            }
+            if (everyStep) {
+                const Condition test = any.size() == 1 ? any.front() : anyOf(any);
+                for (size_t i : all)
+                    sent[i].conditions.push_back(test);
+            }
+        }
         for (size_t from = 0; from < all.size(); from += kStepsPerStatement)
             sendCombined(db, sent, statements,
                          std::vector<size_t>(all.begin() + qsizetype(from),

@@ -45,8 +45,8 @@ class ValueLists {
     // The condition tested on the line alone: the line's own value holds, or its key is listed
     // for a lookup whose value holds. None when a list would be too long or could not be read.
     std::optional<Condition> onLine(const Condition& c) const;
-    // The step with each condition it can also test on the line added.
-    LineStep rewritten(const LineStep& step) const;
+    // All of the step's conditions that can be tested on the line, so tested; none when it has none.
+    std::optional<Condition> lineTest(const LineStep& step) const;
 
   private:
     std::vector<Condition> conditions_;
@@ -54,9 +54,9 @@ class ValueLists {
     std::vector<std::vector<std::optional<QStringList>>> keys_;
 };
 
-// Answers `steps` into the connection's memo, combined by shape (with `lists`, sent with their
-// conditions also tested on the line); a step that gains nothing from company is left for its
-// own statement.
+// Answers `steps` into the connection's memo, combined by shape (with `lists`, each combination's
+// statement also keeps only the lines that one of its steps may keep, tested on the line); a step
+// that gains nothing from company is left for its own statement.
 void answerSteps(Tdm& db, const std::vector<const LineStep*>& steps, const ValueLists* lists = nullptr);
 
 } // namespace tesmira

@@ -277,39 +277,6 @@ QString combinedWhere(const std::vector<const Condition*>& shared, const std::ve
     return parts.join(QStringLiteral(" AND "));
 }
 
-// Steps of one shape: the conditions they share are tested once, and each step sums only its
-// own lines among them (a line outside them adds null, which SUM skips, so a group without the
-// step's lines sums to null exactly as the step's own statement, and its count of 0 leaves the
-// group out of the step's rows).
-Combination conditionalSums(const std::vector<const LineStep*>& steps) {
-    const LineStep& first = *steps.front();
-    const std::vector<const Condition*> shared = sharedConditions(steps, false);
-    std::vector<Condition> owns;
-    for (const LineStep* s : steps)
-        owns.push_back(ownLines(*s, shared, false));
-    const bool sameLines =
-        std::all_of(owns.begin(), owns.end(), [&](const Condition& o) { return o == owns.front(); });
-    QStringList amounts;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const int n = int(i) + 1;
-        if (sameLines || owns[i].isEmpty()) {
-            amounts << named(
-                amountOver(steps[i]->amount, QStringLiteral("SUM(P.DEBIT)"), QStringLiteral("SUM(P.CREDI)")),
-                amountColumn(n));
-            if (!sameLines) amounts << named(QStringLiteral("COUNT(*)"), linesColumn(n));
-            continue;
-        }
-        const QString when = parenthesised(condition(owns[i]));
-        amounts << named(amountOver(steps[i]->amount,
-                                    QStringLiteral("SUM(CASE WHEN %1 THEN P.DEBIT END)").arg(when),
-                                    QStringLiteral("SUM(CASE WHEN %1 THEN P.CREDI END)").arg(when)),
-                         amountColumn(n))
-                << named(QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END)").arg(when), linesColumn(n));
-    }
-    const QString where = sameLines ? sql::where(first) : combinedWhere(shared, owns);
-    return {steps, assemble(first.shape, amounts, QStringLiteral("CONDIA_TCE P"), where), !sameLines};
-}
-
 // Where a lookup is read: directly (a column of it selected or compared, or its join reading it)
 // or through the classification expressions that need it.
 void usesOf(const Column& c, std::vector<Lookup>& direct, std::vector<Expr>& through) {
@@ -611,7 +578,9 @@ bool worthAlone(const LineStep& step) {
 }
 
 Combination combined(const std::vector<const LineStep*>& steps) {
-    return steps.front()->shape.preSum ? preSummed(steps) : conditionalSums(steps);
+    // Steps answered together are summed first by the columns they compare: each step's
+    // condition is then tested once per group of lines instead of once per line and per sum.
+    return preSummed(steps);
 }
 
 QueryResult stepResult(const QueryResult& result, const Combination& c, int n) {

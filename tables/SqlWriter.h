@@ -60,8 +60,9 @@ struct Combination {
 bool sameCombination(const LineStep& a, const LineStep& b);
 // Whether a step with no other of its shape still gains from the combined (pre-summed) form.
 bool worthAlone(const LineStep& step);
-// The statement that answers `steps` (all of one combination) together: per step n its amount
-// "TSM_A<n>" and, unless all steps read the same lines, its line count "TSM_N<n>".
+// The statement that answers `steps` (all of one combination) together: the lines summed first
+// by every column the steps compare, then per step n its amount "TSM_A<n>" and its line count
+// "TSM_N<n>" over the groups it keeps.
 Combination combined(const std::vector<const LineStep*>& steps);
 // Step n's (1-based) own rows out of the combined result, as its own statement gives them.
 QueryResult stepResult(const QueryResult& combined, const Combination& c, int n);

@@ -3,18 +3,24 @@
 // needs, for every way the program can talk to the server.
 //
 //   ledger_bench [--sizes 20000,1000000] [--seed S] [--modes each,snapshot,combined]
-//                [--tables 1,2,…] [--cache DIR] [--no-bounds]
+//                [--tables 1,2,…] [--cache DIR] [--no-bounds] [--no-package]
 //
 // Each ledger is made once per seed and size and kept under the cache folder. Every
 // measurement runs in a process of its own (this program, called back with --child), so that
-// each starts with the same cold engine cache and its peak memory is its own. Beside the floor
+// each starts with the same cold engine cache and its peak memory is its own; every figure is
+// the median of three such runs. After the tables comes the package: every printable table
+// computed in one snapshot through one print plan and written as JSON. Beside the floor
 // it measures what other designs would start from: reading the year's lines once (through the
 // driver and through the client library's calls) and grouping them once by account.
+#include "cli/JsonOutput.h"
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "demo/DemoLedger.h"
 #include "reports/PrintFlow.h"
+#include "reports/Signatures.h"
 #include "reports/TableModules.h"
+#include "reports/TablePrint.h"
+#include "tables/PrintPlan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,6 +34,7 @@
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <ibase.h>
 #include <map>
@@ -195,6 +202,37 @@ int child(const QString& home, const QString& what, QueryMode mode) {
                 .arg(kYear));
         statements = module.statementCount() - before;
         if (r.isEmpty()) return 1;
+    } else if (what == QLatin1String("package")) {
+        // Every printable table computed in one snapshot through one plan, then written as the
+        // tool writes each table (JSON); the package's PDF is measured where it is made.
+        module.forecastSetting = forecastSetting(module.settings());
+        const auto [from, to] = quarterDates(kQuarter, kYear);
+        std::vector<TableId> tables;
+        for (TableId t : allTables())
+            if (t != TableId::Q7) tables.push_back(t);
+        const qint64 before = module.statementCount();
+        timer.start();
+        QByteArray json;
+        {
+            // What a print writes goes into the ledger before the snapshot: the revenue codes Table 1
+            // joins on, a signature file waiting in the data folder.
+            normaliseRevenueCodes();
+            prepareSignatures(module);
+            const Tdm::Snapshot snapshot(module);
+            const PeriodBounds period{module.cliente().MEXER, dateLiteral(from), dateLiteral(to), 1};
+            planTables(TableContext{period, LedgerSession(module), TableSettings{module.forecastSetting}},
+                       tables);
+            for (TableId t : tables) {
+                const TablePrint print = printTable(module, TableRequest{t, kQuarter, {}, {}, 1}, nullptr);
+                if (!print.refusal.isEmpty()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(print.refusal));
+                    return 1;
+                }
+                json += tableJson(tableName(t), print.fromText, print.toText, 1, printedSheet(print).rowSets);
+            }
+        }
+        statements = module.statementCount() - before;
+        if (json.isEmpty()) return 1;
     } else {
         module.forecastSetting = forecastSetting(module.settings());
         const std::optional<TableId> table = parseTable(what);
@@ -239,6 +277,22 @@ std::optional<Figures> measure(const QString& home, const QString& what, const c
     const QStringList parts = QString::fromLatin1(p.readAllStandardOutput()).split(QLatin1Char(' '));
     if (parts.size() != 3) return std::nullopt;
     return Figures{parts[0].toDouble() / 1000.0, parts[1].toLongLong(), parts[2].trimmed().toDouble()};
+}
+
+// The median of three runs by time, each in a fresh process: every run sends the same
+// statements; the peak memory is the largest of the three.
+std::optional<Figures> median(const QString& home, const QString& what, const char* mode) {
+    std::vector<Figures> runs;
+    for (int i = 0; i < 3; ++i) {
+        const auto f = measure(home, what, mode);
+        if (!f) return std::nullopt;
+        runs.push_back(*f);
+    }
+    std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
+    Figures m = runs[1];
+    for (const Figures& f : runs)
+        m.megabytes = std::max(m.megabytes, f.megabytes);
+    return m;
 }
 
 // The demo ledger of this seed and size, made once and kept.
@@ -298,7 +352,7 @@ QString column(const QString& text, int width) {
 }
 
 void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringList& modes,
-               const QStringList& tables, bool bounds) {
+               const QStringList& tables, bool bounds, bool withPackage) {
     const QString home = ledger(cache, lines, seed);
     checkDateOrder(home);
     say(QStringLiteral("\nDiário de %1 lançamentos — %2º trimestre de %3, unidade R$1")
@@ -306,13 +360,11 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
             .arg(kQuarter)
             .arg(kYear));
 
-    // The floor: the best of three separate scans, each in a fresh process like the tables.
-    double floor = -1;
-    for (int i = 0; i < 3; ++i)
-        if (const auto f = measure(home, QStringLiteral("floor"), "each"))
-            floor = floor < 0 ? f->seconds : std::min(floor, f->seconds);
-    if (floor <= 0) throw std::runtime_error("the floor could not be measured");
-    say(QStringLiteral("Piso (uma varredura agregada do diário): %1 s").arg(floor, 0, 'f', 3));
+    // The floor: the median of three separate scans, each in a fresh process like the tables.
+    const auto floorRun = median(home, QStringLiteral("floor"), "each");
+    if (!floorRun || floorRun->seconds <= 0) throw std::runtime_error("the floor could not be measured");
+    const double floor = floorRun->seconds;
+    say(QStringLiteral("Piso (uma varredura agregada do diário, mediana de 3): %1 s").arg(floor, 0, 'f', 3));
     if (bounds) {
         // What other designs would start from: the lines read once, or grouped once on the
         // server.
@@ -328,18 +380,24 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
                         .arg(f->seconds / floor, 0, 'f', 1));
     }
 
-    QString header = QStringLiteral("Quadro ");
+    say(QStringLiteral("Medianas de 3 execuções, cada uma num processo novo; instr. = instruções enviadas ao "
+                       "servidor, MB = pico de memória residente."));
+    QString header = QStringLiteral("Quadro  ");
     for (const QString& m : modes)
         header += column(m + QStringLiteral(" s"), 12) + column(QStringLiteral("×piso"), 8) +
                   column(QStringLiteral("instr."), 8) + column(QStringLiteral("MB"), 7);
     say(header);
-    std::map<QString, double> printable; // total of the nine printable tables by mode
-    std::map<QString, double> peak;      // the largest peak by mode
+    std::map<QString, double> printable; // the nine printable tables printed one by one, by mode
+    std::map<QString, double> worstTable;   // the largest ratio of a single table other than 9
     std::map<QString, double> table9;
-    for (const QString& t : tables) {
-        QString row = t.leftJustified(7);
+    std::map<QString, Figures> package;
+    QStringList rows = tables;
+    if (withPackage) rows << QStringLiteral("package");
+    for (const QString& t : rows) {
+        const bool isPackage = t == QLatin1String("package");
+        QString row = (isPackage ? QStringLiteral("pacote") : t).leftJustified(8);
         for (const QString& m : modes) {
-            const auto f = measure(home, t, qPrintable(m));
+            const auto f = median(home, t, qPrintable(m));
             if (!f) {
                 row += column(QStringLiteral("falhou"), 35);
                 continue;
@@ -349,20 +407,30 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
                 column(QString::number(f->seconds / floor, 'f', 1), 8) +
                 column(QString::number(f->statements), 8) +
                 column(f->megabytes < 0 ? QStringLiteral("n/d") : QString::number(f->megabytes, 'f', 0), 7);
-            if (t != QLatin1String("7")) printable[m] += f->seconds;
-            if (t == QLatin1String("9")) table9[m] = f->seconds;
-            peak[m] = std::max(peak[m], f->megabytes);
+            if (isPackage) {
+                package[m] = *f;
+            } else {
+                if (t != QLatin1String("7")) printable[m] += f->seconds;
+                if (t == QLatin1String("9"))
+                    table9[m] = f->seconds;
+                else if (t != QLatin1String("7"))
+                    worstTable[m] = std::max(worstTable[m], f->seconds / floor);
+            }
         }
         say(row);
     }
+    // The package's PDF row goes here once the package writes its PDF (target ≤ 6× the floor).
     for (const QString& m : modes) {
-        QString line = QStringLiteral("%1: nove quadros imprimíveis %2 s = %3× o piso (meta ≤ 10×)")
-                           .arg(m)
-                           .arg(printable[m], 0, 'f', 2)
-                           .arg(printable[m] / floor, 0, 'f', 1);
+        QString line = QStringLiteral("%1:").arg(m);
         if (table9.count(m))
-            line += QStringLiteral("; quadro 9 = %1× o piso (meta ≤ 3×)").arg(table9[m] / floor, 0, 'f', 1);
-        line += QStringLiteral("; maior pico de memória %1 MB (meta < 200)").arg(peak[m], 0, 'f', 0);
+            line += QStringLiteral(" quadro 9 = %1× o piso (meta ≤ 4×);").arg(table9[m] / floor, 0, 'f', 1);
+        if (worstTable.count(m))
+            line += QStringLiteral(" pior outro quadro = %1× (meta ≤ 4×);").arg(worstTable[m], 0, 'f', 1);
+        if (package.count(m))
+            line += QStringLiteral(" pacote JSON = %1× (meta ≤ 5×), pico %2 MB (meta ≤ 200);")
+                        .arg(package[m].seconds / floor, 0, 'f', 1)
+                        .arg(package[m].megabytes, 0, 'f', 0);
+        line += QStringLiteral(" os quadros impressos um a um somam %1× o piso").arg(printable[m] / floor, 0, 'f', 1);
         say(line);
     }
 }
@@ -408,7 +476,7 @@ int main(int argc, char** argv) {
                             QStringLiteral("/tesmira-bench"));
         for (const QString& size : sizes)
             benchSize(cache, size.toLongLong(), seed, modes, tables,
-                      !args.contains(QLatin1String("--no-bounds")));
+                      !args.contains(QLatin1String("--no-bounds")), !args.contains(QLatin1String("--no-package")));
         return 0;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

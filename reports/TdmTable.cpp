@@ -5,6 +5,7 @@
 #include "reports/ReportFrame.h"
 #include "reports/Signatures.h"
 #include "reports/WaitScreen.h"
+#include "tables/PrintPlan.h"
 
 #include <stdexcept>
 
@@ -64,7 +65,11 @@ bool TdmTable::compute(const QString& dataIniText, const QString& dataFimText, c
         if (!checkLastJournalDate(*db_, dataFimDate, *this)) return false;
         for (auto& [name, rows] : rowSets())
             rows->clear();
-        generate(TableContext{period_, LedgerSession(*db_), TableSettings{db_->forecastSetting}});
+        const TableContext context{period_, LedgerSession(*db_), TableSettings{db_->forecastSetting}};
+        // The steps of every line the table reads, its inner tables' included, answered before
+        // the engines ask (nothing is sent when a package already planned them).
+        planTables(context, {id()});
+        generate(context);
         PrintedLedger printed;
         printed.client = db_->cliente();
         const QueryResult logo = db_->select(QStringLiteral("SELECT LOGO FROM LOGO"));

@@ -1,6 +1,7 @@
 #include "tables/ComplianceCheck.h"
 
 #include "tables/Arredonda.h"
+#include "tables/PrintPlan.h"
 #include "tables/RowSet.h"
 #include "tables/TEnsinoQ5.h"
 #include "tables/TEnsinoQ51.h"
@@ -87,6 +88,7 @@ ComplianceResult checkCompliance(const TableContext& context, int exerciseYear) 
     result.reading =
         readingFor(QDate::fromString(context.period.DataFim.mid(1, 10), QStringLiteral("dd.MM.yyyy")));
     const std::vector<LegalMinimum> rules = legalMinimumsFor(exerciseYear);
+    planTables(context, {TableId::Q5, TableId::Q51, TableId::Q6});
     // Each table's part A runs before the parts that take their percentages from it.
     TableTotals totals;
 

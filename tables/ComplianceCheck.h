@@ -60,7 +60,8 @@ struct ComplianceResult {
 };
 
 // Computes every minimum of the exercise year over the context's period from the engines of
-// Tables 5, 5.1 and 6 (which compute Tables 1 to 3 afresh). Throws DbError.
+// Tables 5, 5.1 and 6 (which compute Tables 1 to 3 afresh), their steps answered by one print
+// plan when the context's ledger is in a snapshot. Throws DbError.
 ComplianceResult checkCompliance(const TableContext& context, int exerciseYear);
 
 // The verdict alone, from amounts already in the unit: met when the applied amount reaches the

@@ -2,6 +2,7 @@
 
 #include "data/Tdm.h"
 #include "tables/Arredonda.h"
+#include "tables/PrintPlan.h"
 #include "tables/SqlWriter.h"
 
 #include <algorithm>
@@ -77,36 +78,6 @@ class KeyIndex {
     QHash<QString, QList<int>> rowsByKey_;
 };
 
-// One statement is kept to a size the server parses quickly.
-constexpr size_t kStepsPerStatement = 32;
-
-// Answers the steps that share a shape with one statement per shape, and leaves each step's
-// own result with the connection for when the step asks for it.
-void fetchCombined(Tdm& db, const std::vector<const LineStep*>& steps) {
-    std::vector<std::vector<const LineStep*>> combinations;
-    QSet<QString> seen;
-    for (const LineStep* step : steps) {
-        const QString statement = sql::statement(*step);
-        if (seen.contains(statement) || db.remembers(statement)) continue;
-        seen.insert(statement);
-        auto it = std::find_if(combinations.begin(), combinations.end(),
-                               [&](const auto& c) { return sql::sameCombination(*c.front(), *step); });
-        if (it == combinations.end()) it = combinations.emplace(combinations.end());
-        it->push_back(step);
-    }
-    for (const auto& all : combinations) {
-        if (all.size() < 2 && !sql::worthAlone(*all.front())) continue; // alone it is sent as it is
-        for (size_t from = 0; from < all.size(); from += kStepsPerStatement) {
-            const sql::Combination c = sql::combined(std::vector<const LineStep*>(
-                all.begin() + qsizetype(from),
-                all.begin() + qsizetype(std::min(all.size(), from + kStepsPerStatement))));
-            const QueryResult result = db.select(c.sql);
-            for (size_t n = 0; n < c.steps.size(); ++n)
-                db.remember(sql::statement(*c.steps[n]), sql::stepResult(result, c, int(n) + 1));
-        }
-    }
-}
-
 int appendRow(RowSet& rows, const LineFamily& family, const QueryResult& r, int rec, const LineStep& step,
               double amount) {
     const int row = rows.append();
@@ -158,7 +129,7 @@ void generateLines(const TableContext& context, RowSet& rows, const std::vector<
         for (const LineSteps& line : lines)
             for (const LineStep& step : line.steps)
                 if (!step.absent) steps.push_back(&step);
-        fetchCombined(db, steps);
+        answerSteps(db, steps);
     }
     generate(context, rows);
 }

@@ -1,6 +1,7 @@
 #include "tables/SqlWriter.h"
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace tesmira::sql {
@@ -213,23 +214,11 @@ QString conjunction(const std::vector<const Condition*>& parts) {
     return out.join(QStringLiteral(" AND "));
 }
 
-std::vector<const Condition*> lineConditions(const LineStep& s) {
-    std::vector<const Condition*> out;
-    for (const Condition& c : s.conditions)
-        if (!joined(c)) out.push_back(&c);
-    return out;
-}
-
 std::vector<const Condition*> joinedConditions(const LineStep& s) {
     std::vector<const Condition*> out;
     for (const Condition& c : s.conditions)
         if (joined(c)) out.push_back(&c);
     return out;
-}
-
-bool equalConditions(const std::vector<const Condition*>& a, const std::vector<const Condition*>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const Condition* x, const Condition* y) { return *x == *y; });
 }
 
 QString amountColumn(int n) {
@@ -242,49 +231,104 @@ QString named(const QString& expr, const QString& name) {
     return expr + QStringLiteral(" AS \"") + name + QLatin1Char('"');
 }
 
-// Steps whose conditions differ only in their accounts: the shared conditions are read once over
-// the union of the accounts, and each step sums only its own accounts' lines (a line outside
-// them adds null, which SUM skips, so a group without the step's lines sums to null exactly as
-// the step's own statement).
-Combination accountCombined(const std::vector<const LineStep*>& steps) {
-    const LineStep& first = *steps.front();
-    const bool sameLines = std::all_of(steps.begin(), steps.end(),
-                                       [&](const LineStep* s) { return s->accounts == first.accounts; });
-    QStringList amounts;
-    QStringList accounts;
-    for (size_t i = 0; i < steps.size(); ++i) {
-        const int n = int(i) + 1;
-        if (sameLines) {
-            amounts << named(
-                amountOver(steps[i]->amount, QStringLiteral("SUM(P.DEBIT)"), QStringLiteral("SUM(P.CREDI)")),
-                amountColumn(n));
+// The conditions every one of the steps has (compared by structure; with `lineOnly`, those
+// that read the journal line alone): tested once for the whole statement.
+std::vector<const Condition*> sharedConditions(const std::vector<const LineStep*>& steps, bool lineOnly) {
+    std::vector<const Condition*> out;
+    for (const Condition& c : steps.front()->conditions) {
+        if (lineOnly && joined(c)) continue;
+        const bool everywhere = std::all_of(steps.begin(), steps.end(), [&](const LineStep* s) {
+            return std::find(s->conditions.begin(), s->conditions.end(), c) != s->conditions.end();
+        });
+        if (everywhere && std::find_if(out.begin(), out.end(), [&](const Condition* o) { return *o == c; }) ==
+                              out.end())
+            out.push_back(&c);
+    }
+    return out;
+}
+
+// A step's own lines among those the shared conditions keep: its accounts and its other
+// conditions (with `lineOnly`, those that read the line alone). Empty: every line.
+Condition ownLines(const LineStep& s, const std::vector<const Condition*>& shared, bool lineOnly) {
+    std::vector<Condition> parts;
+    if (!s.accounts.isEmpty()) parts.push_back(s.accounts);
+    for (const Condition& c : s.conditions) {
+        if (lineOnly && joined(c)) continue;
+        if (std::find_if(shared.begin(), shared.end(), [&](const Condition* o) { return *o == c; }) !=
+            shared.end())
             continue;
-        }
-        const QString when = parenthesised(condition(steps[i]->accounts));
-        amounts << named(amountOver(steps[i]->amount,
-                                    QStringLiteral("SUM(CASE WHEN %1 THEN P.DEBIT END)").arg(when),
-                                    QStringLiteral("SUM(CASE WHEN %1 THEN P.CREDI END)").arg(when)),
-                         amountColumn(n))
-                << named(QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END)").arg(when), linesColumn(n));
-        if (!accounts.contains(when)) accounts << when;
+        parts.push_back(c);
     }
-    QString where;
-    if (sameLines) {
-        where = sql::where(first);
-    } else {
-        std::vector<const Condition*> rest;
-        for (const Condition& c : first.conditions)
-            rest.push_back(&c);
-        const QString any = accounts.join(QStringLiteral(" OR "));
-        where = rest.empty() ? any : conjunction(rest) + QStringLiteral(" AND (") + any + QLatin1Char(')');
+    return allOf(std::move(parts));
+}
+
+// The shared conditions and, unless some step reads every line they keep, any of the steps'
+// own lines.
+QString combinedWhere(const std::vector<const Condition*>& shared, const std::vector<Condition>& owns) {
+    QStringList parts;
+    if (!shared.empty()) parts << conjunction(shared);
+    const bool everyLine = std::any_of(owns.begin(), owns.end(), [](const Condition& o) { return o.isEmpty(); });
+    if (!everyLine) {
+        QStringList any;
+        for (const Condition& o : owns)
+            if (const QString c = parenthesised(condition(o)); !any.contains(c)) any << c;
+        parts << (any.size() == 1 ? any.front() : parenthesised(any.join(QStringLiteral(" OR "))));
     }
-    return {steps, assemble(first.shape, amounts, QStringLiteral("CONDIA_TCE P"), where), !sameLines};
+    return parts.join(QStringLiteral(" AND "));
+}
+
+// Where a lookup is read: directly (a column of it selected or compared, or its join reading it)
+// or through the classification expressions that need it.
+void usesOf(const Column& c, std::vector<Lookup>& direct, std::vector<Expr>& through) {
+    if (c.lookup) direct.push_back(*c.lookup);
+    if (c.expr) through.push_back(*c.expr);
+}
+
+void usesOf(const Condition& c, std::vector<Lookup>& direct, std::vector<Expr>& through) {
+    if (c.kind == Condition::Kind::Term) usesOf(c.column, direct, through);
+    for (const Condition& p : c.parts)
+        usesOf(p, direct, through);
+}
+
+// A journal column the pre-summed lines are grouped by. The key of the allocation or of the
+// commitment is only kept on lines that lack a value the lookup would give (the line's own
+// function, subfunction and category come first): lines with all their own values then sum
+// together whatever their commitment, and the lookups are made once per such group.
+QString keyedColumn(const StepShape& shape, const std::vector<const LineStep*>& steps, const QString& name) {
+    const QString plain = QStringLiteral("P.") + name;
+    std::optional<Lookup> lookup;
+    if (name == QLatin1String("FICHA_DES")) lookup = Lookup::Allocation;
+    if (name == QLatin1String("PKEMP")) lookup = Lookup::Commitment;
+    if (!lookup) return plain;
+    std::vector<Lookup> direct;
+    std::vector<Expr> through;
+    for (const auto* list : {&shape.before, &shape.after})
+        for (const Selected& sel : *list)
+            usesOf(sel.column, direct, through);
+    for (Lookup l : shape.joins) {
+        if (l == Lookup::Category) through.push_back(Expr::Category);
+        if (l == Lookup::Subfunction) through.push_back(Expr::Subfunction);
+    }
+    for (const LineStep* s : steps)
+        for (const Condition& c : s->conditions)
+            usesOf(c, direct, through);
+    if (std::find(direct.begin(), direct.end(), *lookup) != direct.end()) return plain;
+    QStringList lacking;
+    for (Expr e : through) {
+        const ExprDef d = exprDef(e);
+        if (std::find(d.needs.begin(), d.needs.end(), *lookup) == d.needs.end()) continue;
+        if (e != Expr::Function && e != Expr::Subfunction && e != Expr::Category) return plain;
+        const QString own = QStringLiteral("P.%1 IS NULL").arg(QLatin1String(d.lineColumns.front()));
+        if (!lacking.contains(own)) lacking << own;
+    }
+    if (lacking.isEmpty()) return plain;
+    return QStringLiteral("CASE WHEN %1 THEN %2 END AS %3").arg(lacking.join(QStringLiteral(" OR ")), plain, name);
 }
 
 // Steps summed line by line before the joins: the journal summed by every line column the rest
-// of the statement reads, with a debit and a credit sum and a line count per account set (sums
-// of sums are the sums of the lines, and a group's null sum is skipped as its lines' nulls would
-// be); then each step's amount over its account set's sums, on the groups its joined conditions
+// of the statement reads, with a debit and a credit sum and a line count per set of own lines
+// (sums of sums are the sums of the lines, and a group's null sum is skipped as its lines' nulls
+// would be); then each step's amount over its set's sums, on the groups its joined conditions
 // keep.
 Combination preSummed(const std::vector<const LineStep*>& steps) {
     const LineStep& first = *steps.front();
@@ -300,55 +344,64 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
         for (const Condition* c : joinedConditions(*s))
             lineColumnsOf(*c, read);
 
-    std::vector<const Condition*> accounts;
-    const auto accountIndex = [&](const Condition& a) {
-        for (size_t k = 0; k < accounts.size(); ++k)
-            if (*accounts[k] == a) return int(k) + 1;
-        return 0;
+    const std::vector<const Condition*> shared = sharedConditions(steps, true);
+    std::vector<Condition> sets; // the distinct own lines
+    std::vector<int> setOf;      // each step's
+    for (const LineStep* s : steps) {
+        const Condition own = ownLines(*s, shared, true);
+        const auto it = std::find(sets.begin(), sets.end(), own);
+        setOf.push_back(int(it - sets.begin()) + 1);
+        if (it == sets.end()) sets.push_back(own);
+    }
+
+    // The lines are first summed by every column that the steps' own conditions compare too, with
+    // plain sums: each step's condition is then tested once per such group instead of three times
+    // per line.
+    QStringList compared = read;
+    for (const Condition& set : sets)
+        lineColumnsOf(set, compared);
+    const auto groupedBy = [](int count) {
+        std::vector<int> ps;
+        for (int i = 1; i <= count; ++i)
+            ps.push_back(i);
+        return QStringLiteral(" GROUP BY ") + positions(ps);
     };
-    for (const LineStep* s : steps)
-        if (!accountIndex(s->accounts)) accounts.push_back(&s->accounts);
+    QStringList lines;
+    for (const QString& c : compared)
+        lines << QStringLiteral("P.") + c;
+    QString source = QStringLiteral("SELECT ") + lines.join(QStringLiteral(", ")) +
+                     QStringLiteral(", SUM(P.DEBIT) AS DEBIT, SUM(P.CREDI) AS CREDI, COUNT(*) AS TSM_LN "
+                                    "FROM CONDIA_TCE P");
+    if (const QString w = combinedWhere(shared, sets); !w.isEmpty()) source += QStringLiteral(" WHERE ") + w;
+    if (!compared.isEmpty()) source += groupedBy(int(compared.size()));
 
     QStringList inner;
     for (const QString& c : read)
-        inner << QStringLiteral("P.") + c;
+        inner << keyedColumn(first.shape, steps, c);
     const int keys = int(inner.size());
-    bool everyLine = false;
-    QStringList any;
-    for (size_t k = 0; k < accounts.size(); ++k) {
+    for (size_t k = 0; k < sets.size(); ++k) {
         const int n = int(k) + 1;
-        if (accounts[k]->isEmpty()) {
-            everyLine = true;
+        if (sets[k].isEmpty()) {
             inner << QStringLiteral("SUM(P.DEBIT) AS TSM_D%1").arg(n)
                   << QStringLiteral("SUM(P.CREDI) AS TSM_C%1").arg(n)
-                  << QStringLiteral("COUNT(*) AS TSM_L%1").arg(n);
+                  << QStringLiteral("SUM(P.TSM_LN) AS TSM_L%1").arg(n);
             continue;
         }
-        const QString when = parenthesised(condition(*accounts[k]));
-        any << when;
+        const QString when = parenthesised(condition(sets[k]));
         inner << QStringLiteral("SUM(CASE WHEN %1 THEN P.DEBIT END) AS TSM_D%2").arg(when).arg(n)
               << QStringLiteral("SUM(CASE WHEN %1 THEN P.CREDI END) AS TSM_C%2").arg(when).arg(n)
-              << QStringLiteral("COUNT(CASE WHEN %1 THEN 1 END) AS TSM_L%2").arg(when).arg(n);
+              << QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN P.TSM_LN END),0) AS TSM_L%2").arg(when).arg(n);
     }
-    QStringList innerWhere;
-    if (const auto line = lineConditions(first); !line.empty()) innerWhere << conjunction(line);
-    if (!everyLine) innerWhere << parenthesised(any.join(QStringLiteral(" OR ")));
-    QString summed =
-        QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM CONDIA_TCE P");
-    if (!innerWhere.isEmpty()) summed += QStringLiteral(" WHERE ") + innerWhere.join(QStringLiteral(" AND "));
-    if (keys > 0) {
-        std::vector<int> ps;
-        for (int i = 1; i <= keys; ++i)
-            ps.push_back(i);
-        summed += QStringLiteral(" GROUP BY ") + positions(ps);
-    }
+    QString summed = QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+                     source + QStringLiteral(") P");
+    if (keys > 0) summed += groupedBy(keys);
 
     QStringList amounts;
     QStringList kept;
     bool everyGroup = false;
     for (size_t i = 0; i < steps.size(); ++i) {
         const int n = int(i) + 1;
-        const int k = accountIndex(steps[i]->accounts);
+        const int k = setOf[i];
         const auto rest = joinedConditions(*steps[i]);
         const QString when = rest.empty() ? QString() : parenthesised(conjunction(rest));
         const auto over = [&](const QString& c) {
@@ -399,26 +452,99 @@ QString joins(const std::vector<Lookup>& lookups) {
     return out;
 }
 
-QString condition(const Condition& c) {
+namespace {
+
+QString conditionWith(const Condition& c, const std::function<QString(const Column&)>& columnText) {
     switch (c.kind) {
     case Condition::Kind::Term:
         if (c.op == Op::In)
-            return parenthesised(column(c.column) + QLatin1String(opText(c.op)) +
+            return parenthesised(columnText(c.column) + QLatin1String(opText(c.op)) +
                                  parenthesised(c.values.join(QLatin1Char(','))));
-        return parenthesised(column(c.column) + QLatin1String(opText(c.op)) + c.values.value(0));
+        return parenthesised(columnText(c.column) + QLatin1String(opText(c.op)) + c.values.value(0));
     case Condition::Kind::Not:
-        return QStringLiteral("(NOT ") + condition(c.parts.front()) + QLatin1Char(')');
+        return QStringLiteral("(NOT ") + conditionWith(c.parts.front(), columnText) + QLatin1Char(')');
     case Condition::Kind::All:
     case Condition::Kind::Any: {
-        if (c.parts.size() == 1) return condition(c.parts.front());
+        if (c.parts.size() == 1) return conditionWith(c.parts.front(), columnText);
         QStringList parts;
         for (const Condition& p : c.parts)
-            parts << condition(p);
+            parts << conditionWith(p, columnText);
         return parenthesised(
             parts.join(c.kind == Condition::Kind::All ? QStringLiteral(" AND ") : QStringLiteral(" OR ")));
     }
     }
     return QString();
+}
+
+} // namespace
+
+QString condition(const Condition& c) {
+    return conditionWith(c, [](const Column& col) { return column(col); });
+}
+
+std::optional<Expr> onlyExpression(const Condition& c) {
+    if (c.kind == Condition::Kind::Term) return c.column.expr;
+    std::optional<Expr> found;
+    for (const Condition& p : c.parts) {
+        const std::optional<Expr> e = onlyExpression(p);
+        if (!e || (found && *found != *e)) return std::nullopt;
+        found = e;
+    }
+    return found;
+}
+
+std::vector<ExprSource> expressionSources(Expr e) {
+    using L = Lookup;
+    const auto allocation = [](const char* value) {
+        return ExprSource{L::Allocation, QLatin1String(value), QStringLiteral("FICHA_DES"), QStringLiteral("FICHA")};
+    };
+    const auto commitment = [](const char* value) {
+        return ExprSource{L::Commitment, QLatin1String(value), QStringLiteral("PKEMP"), QStringLiteral("PKEMP")};
+    };
+    const auto account = [](const char* value) {
+        return ExprSource{L::BankAccount, QLatin1String(value), QStringLiteral("CONTA"), QStringLiteral("CONTA")};
+    };
+    const auto line = [](const char* column) {
+        return ExprSource{std::nullopt, QLatin1String(column), QLatin1String(column), QString()};
+    };
+    switch (e) {
+    case Expr::Function:
+        return {line("CDFUNCAO"), allocation("D.FUNCAO"), commitment("SUBSTRING(E.CFPRO_ANT FROM 1 FOR 2)")};
+    case Expr::Subfunction:
+        return {line("CDSUBFUNCAO"), allocation("D.SUBFUNCAO"),
+                commitment("SUBSTRING(E.CFPRO_ANT FROM 4 FOR 3)")};
+    case Expr::GroupLineFirst:
+        return {line("VINGRUPO"), account("C.VINGRUPO")};
+    case Expr::CodeLineFirst:
+        return {line("VINCODIGO"), account("C.VINCODIGO")};
+    case Expr::GroupAccountFirst:
+        return {account("C.VINGRUPO"), line("VINGRUPO")};
+    default:
+        // Read from the line alone, or with a constant when every source is null: nothing to
+        // list. The category is read from every commitment: its lists would be as long as the
+        // commitments.
+        return {};
+    }
+}
+
+Condition overLine(const Condition& c, const QString& lineColumn) {
+    Condition out = c;
+    if (out.kind == Condition::Kind::Term) {
+        const bool number = out.column.number;
+        out.column = Column{std::nullopt, std::nullopt, lineColumn, number};
+    }
+    for (Condition& p : out.parts)
+        p = overLine(p, lineColumn);
+    return out;
+}
+
+QString overLookup(const Condition& c, const QString& value) {
+    return conditionWith(c, [&value](const Column&) { return value; });
+}
+
+QString lookupTable(Lookup l) {
+    const LookupDef d = lookupDef(l);
+    return QLatin1String(d.table) + QLatin1Char(' ') + QLatin1Char(d.alias);
 }
 
 bool joined(const Condition& c) {
@@ -444,9 +570,7 @@ QString statement(const LineStep& step) {
 }
 
 bool sameCombination(const LineStep& a, const LineStep& b) {
-    if (!(a.shape == b.shape) || a.accounts.isEmpty() != b.accounts.isEmpty()) return false;
-    if (a.shape.preSum) return equalConditions(lineConditions(a), lineConditions(b));
-    return a.conditions == b.conditions;
+    return a.shape == b.shape;
 }
 
 bool worthAlone(const LineStep& step) {
@@ -454,7 +578,9 @@ bool worthAlone(const LineStep& step) {
 }
 
 Combination combined(const std::vector<const LineStep*>& steps) {
-    return steps.front()->shape.preSum ? preSummed(steps) : accountCombined(steps);
+    // Steps answered together are summed first by the columns they compare: each step's
+    // condition is then tested once per group of lines instead of once per line and per sum.
+    return preSummed(steps);
 }
 
 QueryResult stepResult(const QueryResult& result, const Combination& c, int n) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The one place where line steps become SQL. Every join, classification expression and amount
@@ -20,6 +21,27 @@ QString condition(const Condition& c);
 // Whether a condition reads a lookup (so it can only be tested after the joins).
 bool joined(const Condition& c);
 
+// Value lists: a condition on a classification expression holds for a line only if it holds
+// for one of the sources the expression takes its value from. Each source is the line's own
+// column, or a column of a lookup reached by a key of the line.
+struct ExprSource {
+    std::optional<Lookup> lookup; // none: the line's column `value`
+    QString value;                // the source's value, over the lookup's alias
+    QString lineKey;              // the line's column that reaches the lookup (or the line's column)
+    QString lookupKey;            // the lookup's key column the line's key matches
+};
+// The sources of an expression that reads lookups, in the order it tries them; none for one that
+// reads the line alone or ends in a constant.
+std::vector<ExprSource> expressionSources(Expr e);
+// The one expression that every term of a condition compares, if they all compare the same.
+std::optional<Expr> onlyExpression(const Condition& c);
+// The condition with every term comparing the line's column instead.
+Condition overLine(const Condition& c, const QString& lineColumn);
+// The condition written over a lookup source's value instead (for a statement on the lookup).
+QString overLookup(const Condition& c, const QString& value);
+// "<table> <alias>" of a lookup, for a statement of its own.
+QString lookupTable(Lookup l);
+
 // The step's whole condition: its accounts, then every other condition, all of them.
 QString where(const LineStep& step);
 
@@ -33,12 +55,14 @@ struct Combination {
     bool counted = true; // each step has its line count (a step's groups are those with lines)
 };
 
-// Whether steps of the same shape can share a statement.
+// Whether two steps can share a statement: they have the same shape. The conditions they share
+// are tested once; each step's sum tests the rest of its own.
 bool sameCombination(const LineStep& a, const LineStep& b);
 // Whether a step with no other of its shape still gains from the combined (pre-summed) form.
 bool worthAlone(const LineStep& step);
-// The statement that answers `steps` (all of one combination) together: per step n its amount
-// "TSM_A<n>" and, unless all steps read the same lines, its line count "TSM_N<n>".
+// The statement that answers `steps` (all of one combination) together: the lines summed first
+// by every column the steps compare, then per step n its amount "TSM_A<n>" and its line count
+// "TSM_N<n>" over the groups it keeps.
 Combination combined(const std::vector<const LineStep*>& steps);
 // Step n's (1-based) own rows out of the combined result, as its own statement gives them.
 QueryResult stepResult(const QueryResult& combined, const Combination& c, int n);

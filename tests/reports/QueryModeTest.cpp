@@ -2,17 +2,16 @@
 #include "data/Tdm.h"
 #include "demo/DemoLedger.h"
 #include "reports/PrintFlow.h"
+#include "reports/Signatures.h"
 #include "reports/TableModules.h"
 #include "support/DemoLedgers.h"
+#include "tables/PrintPlan.h"
 
-#include <QRandomGenerator>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Every table printed statement by statement and through the faster paths (one snapshot per
-// print, statements of one shape sent as one) must give the same rows, row set by row set.
+// print, statements of one shape sent as one, a package of tables through one print plan) must
+// give the same rows, row set by row set.
 namespace tesmira {
 namespace {
 
@@ -71,9 +70,28 @@ struct Period {
     QDate to;
 };
 
+// Every table computed in one snapshot after one plan for all of them, as a package is printed.
+std::map<TableId, Print> package(Tdm& module, const Period& period, int unit, qint64& statements) {
+    module.queryMode = QueryMode::Combined;
+    const qint64 before = module.statementCount();
+    std::map<TableId, Print> out;
+    // What a print writes goes into the ledger before the snapshot: the revenue codes Table 1
+    // joins on, a signature file waiting in the data folder.
+    normaliseRevenueCodes();
+    prepareSignatures(module);
+    const Tdm::Snapshot snapshot(module);
+    planTables(module, period.from, period.to, allTables());
+    for (const TableId table : allTables())
+        out[table] = print(module, QueryMode::Combined, table, period.from, period.to, unit);
+    statements = module.statementCount() - before;
+    return out;
+}
+
 void compareModes(Tdm& module, const std::vector<QueryMode>& fast, const Period& period,
                   const std::string& ledger) {
-    for (int unit : {1, 1000})
+    for (int unit : {1, 1000}) {
+        std::map<TableId, Print> references;
+        qint64 combinedAlone = 0; // the statements of the tables printed one by one, combined
         for (const TableId table : allTables()) {
             const Print reference =
                 print(module, QueryMode::StatementByStatement, table, period.from, period.to, unit);
@@ -84,8 +102,21 @@ void compareModes(Tdm& module, const std::vector<QueryMode>& fast, const Period&
                                    std::to_string(unit) + " mode " + std::to_string(int(mode)));
                 EXPECT_LE(p.statements, reference.statements)
                     << ledger << " table " << tableName(table).toStdString();
+                if (mode == QueryMode::Combined) combinedAlone += p.statements;
             }
+            references[table] = reference;
         }
+        qint64 statements = 0;
+        const std::map<TableId, Print> together = package(module, period, unit, statements);
+        for (const TableId table : allTables())
+            expectSameRows(references[table].rows, together.at(table).rows,
+                           ledger + " package, table " + tableName(table).toStdString() + " unit " +
+                               std::to_string(unit));
+        // A step that several tables read is sent once for the package.
+        if (combinedAlone > 0) {
+            EXPECT_LT(statements, combinedAlone) << ledger << " unit " << unit;
+        }
+    }
     module.queryMode = QueryMode::Combined;
 }
 

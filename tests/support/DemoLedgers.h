@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "demo/DemoLedger.h"
 
+#include <QDate>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>

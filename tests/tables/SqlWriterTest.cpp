@@ -34,31 +34,30 @@ struct CombinationCase {
     const char* why;
 };
 
-TEST(SqlWriterTest, StepsShareAStatementOnlyWhenTheyReadTheSameLinesApartFromWhatEachSumTests) {
+TEST(SqlWriterTest, StepsShareAStatementWhenTheyHaveTheSameShape) {
     const auto q1 = TEnsinoQ1::DataLines(period());
     const auto q2 = TEnsinoQ2::DataLines(period());
     const auto q3 = TEnsinoQ3::DataLines(period(), Table3Kind::Report);
+    const auto q3source = TEnsinoQ3::DataLines(period(), Table3Kind::Source);
     const auto q4 = TEnsinoQ4::DataLines(period());
     const CombinationCase cases[] = {
         {"table 1, forecast and realised of one line", stepOf(q1, 4, 0), stepOf(q1, 4, 2), true,
          "same codes, only the accounts differ"},
-        {"table 1, line 41 forecast and realised", stepOf(q1, 41, 0), stepOf(q1, 41, 2), false,
-         "the realised revenue reads exact codes, the forecast prefixes"},
-        {"table 1, two lines", stepOf(q1, 4, 0), stepOf(q1, 11, 0), false, "different revenue codes"},
-        {"table 2, forecast and realised of line 3", stepOf(q2, 3, 0), stepOf(q2, 3, 2), false,
-         "the realised revenue also tests the application group"},
-        {"table 2, realised and deduction of line 3", stepOf(q2, 3, 2), stepOf(q2, 3, 3), true,
-         "same conditions, only the accounts differ"},
-        {"table 3, committed and paid", stepOf(q3, 1, 2), stepOf(q3, 1, 4), true, "only the accounts differ"},
-        {"table 3, typical and atypical committed", stepOf(q3, 1, 2), stepOf(q3, 3, 2), true,
-         "pre-summed: the subfunction is tested per step on the sums"},
-        {"table 3, initial and committed", stepOf(q3, 1, 0), stepOf(q3, 1, 2), false,
-         "the execution columns test the line's application group before summing"},
+        {"table 1, line 41 forecast and realised", stepOf(q1, 41, 0), stepOf(q1, 41, 2), true,
+         "the codes differ: each step's sum tests its own"},
+        {"table 1, two lines", stepOf(q1, 4, 0), stepOf(q1, 11, 0), true, "each sum tests its line's codes"},
+        {"table 2, forecast and realised of line 3", stepOf(q2, 3, 0), stepOf(q2, 3, 2), true,
+         "the application group is tested in the realised step's sum"},
+        {"table 3, initial and committed", stepOf(q3, 1, 0), stepOf(q3, 1, 2), true,
+         "pre-summed: the application group is tested in the inner sums"},
+        {"table 3, the report's and the source rows' committed", stepOf(q3, 1, 2), stepOf(q3source, 1, 2),
+         true, "pre-summed: the report's extra category test is made per step on the sums"},
         {"table 4, entries and exits", stepOf(q4, 2, 1), stepOf(q4, 2, 2), true, "the very same lines"},
         {"table 4, opening and entries", stepOf(q4, 2, 0), stepOf(q4, 2, 1), false,
-         "the opening balance reads other entry kinds and joins no source"},
+         "the opening balance joins no source: the groups differ"},
         {"table 4, cash and control entries", stepOf(q4, 1, 1), stepOf(q4, 6, 1), false,
          "the control accounts select the source"},
+        {"tables 1 and 2", stepOf(q1, 4, 0), stepOf(q2, 3, 0), false, "other columns, other lookups"},
     };
     for (const CombinationCase& c : cases) {
         EXPECT_EQ(sql::sameCombination(c.a, c.b), c.together) << c.name << ": " << c.why;

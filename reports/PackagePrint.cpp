@@ -8,6 +8,7 @@
 #include "reports/Signatures.h"
 #include "reports/TableReports.h"
 #include "reports/WaitScreen.h"
+#include "tables/PrintPlan.h"
 
 #include <algorithm>
 #include <tuple>
@@ -28,6 +29,12 @@ class PackageWait : public WaitScreen {
     PackageWait& operator=(const PackageWait&) = delete;
 
     void next() { ++index_; }
+    // Work for the whole package, before its first table.
+    void showPackage(const QString& text) {
+        if (!outer_) return;
+        outer_->show(text);
+        shown_ = true;
+    }
     void show(const QString& text) override {
         if (!outer_) return;
         outer_->show(count_ > 1 ? QStringLiteral("%1 (%2 de %3)").arg(text).arg(index_).arg(count_) : text);
@@ -54,6 +61,9 @@ void prepareLedger(Tdm& ledger, const std::vector<TableId>& tables) {
 // Each table's print, inside the package's snapshot.
 QString computeTables(Tdm& ledger, const PackageRequest& request, PackagePrint& package, WaitScreen* wait) {
     PackageWait tableWait(wait, int(request.tables.size()));
+    // Every table's steps answered together: a step two tables read goes once.
+    tableWait.showPackage(QStringLiteral("Lendo os lançamentos do período..."));
+    planTables(ledger, package.from, package.to, request.tables);
     for (const TableId table : request.tables) {
         tableWait.next();
         TablePrint print =

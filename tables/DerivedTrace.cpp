@@ -12,7 +12,10 @@
 #include "tables/TEnsinoQ9.h"
 #include "tables/TableTotals.h"
 
+#include <QDate>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace tesmira {
 
@@ -48,17 +51,27 @@ class Expansion {
         const bool debits = step.amount == Amount::Debit;
         const QueryResult r = context_.ledger.db.select(sql::postingsStatement(step, {}));
         qint64 cents = 0;
+        struct Line {
+            QDate date;
+            QString account;
+            qint64 cents;
+        };
+        std::vector<Line> lines;
         for (int rec = 0; rec < r.size(); ++rec) {
             qint64 line = std::llround(r.number(rec, QStringLiteral("DEBIT")) * 100);
             if (!debits) line -= std::llround(r.number(rec, QStringLiteral("CREDI")) * 100);
             cents += line;
-            trace_.rows.push_back(
-                {std::nullopt, 0,
-                 r.value(rec, QStringLiteral("DATAE")).toDate().toString(QStringLiteral("dd/MM/yyyy")) +
-                     QLatin1Char('/') + r.text(rec, QStringLiteral("BALCO")),
-                 debits ? QStringLiteral("DEBIT") : QStringLiteral("DEBIT-CREDI"), double(line) / 100.0, sign,
-                 term});
+            lines.push_back({r.value(rec, QStringLiteral("DATAE")).toDate(), r.text(rec, QStringLiteral("BALCO")), line});
         }
+        // The server orders by date and account; lines alike in both come in no set order.
+        std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+            return std::tie(a.date, a.account, a.cents) < std::tie(b.date, b.account, b.cents);
+        });
+        for (const Line& l : lines)
+            trace_.rows.push_back({std::nullopt, 0,
+                                   l.date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('/') + l.account,
+                                   debits ? QStringLiteral("DEBIT") : QStringLiteral("DEBIT-CREDI"),
+                                   double(l.cents) / 100.0, sign, term});
         return sign * Arredonda(2, double(cents) / 100.0 / divisor);
     }
 

@@ -5,6 +5,7 @@
 #include "tables/FigureTrace.h"
 
 #include <QStringList>
+#include <stdexcept>
 
 namespace tesmira {
 

@@ -61,17 +61,19 @@ class Expansion {
             qint64 line = std::llround(r.number(rec, QStringLiteral("DEBIT")) * 100);
             if (!debits) line -= std::llround(r.number(rec, QStringLiteral("CREDI")) * 100);
             cents += line;
-            lines.push_back({r.value(rec, QStringLiteral("DATAE")).toDate(), r.text(rec, QStringLiteral("BALCO")), line});
+            lines.push_back(
+                {r.value(rec, QStringLiteral("DATAE")).toDate(), r.text(rec, QStringLiteral("BALCO")), line});
         }
         // The server orders by date and account; lines alike in both come in no set order.
         std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
             return std::tie(a.date, a.account, a.cents) < std::tie(b.date, b.account, b.cents);
         });
         for (const Line& l : lines)
-            trace_.rows.push_back({std::nullopt, 0,
-                                   l.date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('/') + l.account,
-                                   debits ? QStringLiteral("DEBIT") : QStringLiteral("DEBIT-CREDI"),
-                                   double(l.cents) / 100.0, sign, term});
+            trace_.rows.push_back(
+                {std::nullopt, 0,
+                 l.date.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('/') + l.account,
+                 debits ? QStringLiteral("DEBIT") : QStringLiteral("DEBIT-CREDI"), double(l.cents) / 100.0,
+                 sign, term});
         return sign * Arredonda(2, double(cents) / 100.0 / divisor);
     }
 

@@ -127,13 +127,14 @@ int FigureTerms::percentage(const RowSet& rows, int row, const QString& field, i
     const RecordedFigure& a = figure(amount);
     std::vector<RecordedTerm> terms = termsOf(amount);
     const size_t n = terms.size();
-    const QString over = a.formula ? a.rule
-                                   : QStringLiteral("termo 1%1").arg(a.magnitude ? QStringLiteral(" sem sinal")
-                                                                                 : QString());
+    const QString over =
+        a.formula ? a.rule
+                  : QStringLiteral("termo 1%1").arg(a.magnitude ? QStringLiteral(" sem sinal") : QString());
     terms.push_back(term(baseName, base));
-    return formula(rows, row, field,
-                   QStringLiteral("(%1) / termo %2 × 100; vazio (0) quando o termo %2 é 0").arg(over).arg(n + 1),
-                   std::move(terms));
+    return formula(
+        rows, row, field,
+        QStringLiteral("(%1) / termo %2 × 100; vazio (0) quando o termo %2 é 0").arg(over).arg(n + 1),
+        std::move(terms));
 }
 
 int FigureTerms::share(const RowSet& rows, int row, const QString& field, int percent, const QString& what,
@@ -141,6 +142,20 @@ int FigureTerms::share(const RowSet& rows, int row, const QString& field, int pe
     if (base < 0) return -1;
     return formula(rows, row, field, QStringLiteral("%1% de termo 1 (%2)").arg(percent).arg(what),
                    {term(baseName, base)}, value);
+}
+
+QString taxRevenuesName(const char* column) {
+    return QStringLiteral("receita de impostos (quadro 1, linha 50, %1)").arg(QLatin1String(column));
+}
+
+QString fundebReceiptsName(const char* column) {
+    return QStringLiteral("receitas do FUNDEB (quadro 2, grupo 2, linhas 3 e 4, %1)")
+        .arg(QLatin1String(column));
+}
+
+QString fundefToApplyName() {
+    return QStringLiteral(
+        "receitas do FUNDEF a aplicar (saldo de exercícios anteriores + aplicações financeiras)");
 }
 
 QString netRule(const NetExpense& n, const QString& where) {

@@ -109,6 +109,11 @@ class FigureTerms {
 // Numbers a row's stored value: rounded to the cent, an empty field as 0.
 double recordedValue(const RowSet& rows, int row, const QString& field);
 
+// The bases the engines divide or share, in words: the tax revenues (Table 1 line 50), the FUNDEB
+// receipts (Table 2 group 2 lines 3 and 4), each in the column read, and the FUNDEF to apply.
+QString taxRevenuesName(const char* column);
+QString fundebReceiptsName(const char* column);
+QString fundefToApplyName();
 // How a net line of an expense part is formed, in words.
 QString netRule(const NetExpense& net, const QString& where);
 // The rule of the FUNDEB retained and not returned over three terms numbered from `first`: the

@@ -133,15 +133,16 @@ void TEnsinoQ5::GeraQuadroA(const TableContext& context, RowSet& rows, TableTota
         for (int i = 0; i < 2; ++i) {
             std::vector<TermSource> t = terms->rows(TableId::Q2, q2, transfers, read[i]);
             std::vector<TermSource> y = terms->rows(TableId::Q2, q2, yields, read[i]);
-            terms->sum(rows, 0, values[i], QStringLiteral("Quadro 2, grupo 2, linha 3 (transferências do FUNDEB)"), t);
+            terms->sum(rows, 0, values[i],
+                       QStringLiteral("Quadro 2, grupo 2, linha 3 (transferências do FUNDEB)"), t);
             terms->sum(rows, 1, values[i],
                        QStringLiteral("Quadro 2, grupo 2, linha 4 (aplicações financeiras do FUNDEB)"), y);
             t.insert(t.end(), y.begin(), y.end());
             total[i] = terms->sum(rows, 2, values[i], QStringLiteral("Quadro 2, grupo 2, linhas 3 e 4"), t);
             terms->share(rows, 3, values[i], 60,
-                         i == 0 ? QStringLiteral("total do FUNDEB previsto") : QStringLiteral("total do FUNDEB arrecadado"),
-                         QStringLiteral("receitas do FUNDEB (quadro 2, grupo 2, linhas 3 e 4, %1)").arg(read[i]),
-                         total[i]);
+                         i == 0 ? QStringLiteral("total do FUNDEB previsto")
+                                : QStringLiteral("total do FUNDEB arrecadado"),
+                         fundebReceiptsName(i == 0 ? "PREV_ATUAL" : "ACUMULADO"), total[i]);
         }
         totals.recorded.FundebPrevisto = total[0];
         totals.recorded.FundebArrecadado = total[1];
@@ -178,12 +179,12 @@ void TEnsinoQ5::GeraQuadroB(const TableContext& context, RowSet& rows) {
         const auto q1Rows = [&](const char* field) {
             return terms->rows(TableId::Q1, q1, retentions, QLatin1String(field));
         };
-        std::vector<TermSource> received =
-            terms->rows(TableId::Q2, q2, QStringLiteral("QUADRO = 2 AND SEQ = 0003"), QStringLiteral("ACUMULADO"));
-        terms->sum(rows, 0, QStringLiteral("VALOR1"), retained + QStringLiteral(", sem sinal"), q1Rows("PREV_ATUAL"),
-                   true);
-        terms->sum(rows, 0, QStringLiteral("VALOR2"), retained + QStringLiteral(", sem sinal"), q1Rows("ACUMULADO"),
-                   true);
+        std::vector<TermSource> received = terms->rows(
+            TableId::Q2, q2, QStringLiteral("QUADRO = 2 AND SEQ = 0003"), QStringLiteral("ACUMULADO"));
+        terms->sum(rows, 0, QStringLiteral("VALOR1"), retained + QStringLiteral(", sem sinal"),
+                   q1Rows("PREV_ATUAL"), true);
+        terms->sum(rows, 0, QStringLiteral("VALOR2"), retained + QStringLiteral(", sem sinal"),
+                   q1Rows("ACUMULADO"), true);
         terms->sum(rows, 1, QStringLiteral("VALOR1"),
                    QStringLiteral("Quadro 2, grupo 2, linha 3, arrecadado, sem sinal"), received, true);
         terms->sum(rows, 1, QStringLiteral("VALOR2"), retained + QStringLiteral(", arrecadado, sem sinal"),
@@ -225,15 +226,13 @@ void TEnsinoQ5::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
     FigureTerms* terms = context.terms;
     if (terms) terms->open(rows, TableId::Q5, QStringLiteral("C"));
     const QString where = QStringLiteral("da parte C do quadro 5");
-    const auto receipts = [](const char* column) {
-        return QStringLiteral("receitas do FUNDEB (quadro 2, grupo 2, linhas 3 e 4, %1)").arg(QLatin1String(column));
-    };
     // Each amount with its percentage of the base the engine divides it by.
     const auto record = [&](int row, const char* field, const QString& rule, std::vector<TermSource> sources,
                             int base) {
         const int amount = terms->sum(rows, row, QLatin1String(field), rule, std::move(sources));
         terms->percentage(rows, row, QLatin1String(field) + QStringLiteral("_PER"), amount,
-                          receipts(qstrcmp(field, "DOTACAO") == 0 ? "PREV_ATUAL" : "ACUMULADO"), base);
+                          fundebReceiptsName(qstrcmp(field, "DOTACAO") == 0 ? "PREV_ATUAL" : "ACUMULADO"),
+                          base);
     };
     std::map<int, int> rowOf;
     RowSet t;
@@ -296,7 +295,8 @@ void TEnsinoQ5::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
                 for (int s : n.subtrahends)
                     for (TermSource& r : terms->row(TableId::Q5, rows, rowOf[s], field, -1))
                         sources.push_back(std::move(r));
-                record(row, kExecution[i], netRule(n, where), std::move(sources), totals.recorded.FundebArrecadado);
+                record(row, kExecution[i], netRule(n, where), std::move(sources),
+                       totals.recorded.FundebArrecadado);
             }
         }
     }

@@ -104,12 +104,6 @@ void setAmount(RowSet& rows, int row, const char* field, double sum, double tota
     rows.set(row, QLatin1String(field) + QStringLiteral("_PER"), percentOf(sum, totalAplicar));
 }
 
-// The base of part B's percentages and part C, in words.
-QString toApplyName() {
-    return QStringLiteral(
-        "receitas do FUNDEF a aplicar (saldo de exercícios anteriores + aplicações financeiras)");
-}
-
 void appendOrdemValor(RowSet& rows, int ordem, const char* titulo, double valor) {
     const int row = rows.append();
     rows.set(row, QStringLiteral("ORDEM"), qint32(ordem));
@@ -124,13 +118,14 @@ LineStep TEnsinoQ51::EarlierBalanceStep(const PeriodBounds& period) {
     LineStep s;
     s.caption = QStringLiteral("Saldo de exercícios anteriores");
     s.accounts = accountsLike({QStringLiteral("89211%")});
-    s.conditions = {term(Column::line("CDFUNCAO"), Op::Eq, 12),
-                    term(Column::line("DATAE"), Op::Le, dateLiteral(QDate(period.AnoExercicio.toInt(), 1, 31))),
-                    term(Column::line("IE"), Op::Le, 3),
-                    anyOf({term(group, Op::Like, text(QStringLiteral("250%"))),
-                           term(group, Op::Like, text(QStringLiteral("251%"))),
-                           term(group, Op::Like, text(QStringLiteral("252%"))),
-                           term(group, Op::Like, text(QStringLiteral("253%")))})};
+    s.conditions = {
+        term(Column::line("CDFUNCAO"), Op::Eq, 12),
+        term(Column::line("DATAE"), Op::Le, dateLiteral(QDate(period.AnoExercicio.toInt(), 1, 31))),
+        term(Column::line("IE"), Op::Le, 3),
+        anyOf({term(group, Op::Like, text(QStringLiteral("250%"))),
+               term(group, Op::Like, text(QStringLiteral("251%"))),
+               term(group, Op::Like, text(QStringLiteral("252%"))),
+               term(group, Op::Like, text(QStringLiteral("253%")))})};
     s.amount = Amount::DebitMinusCredit;
     s.column = QStringLiteral("SALDO");
     s.target = QStringLiteral("VALOR");
@@ -157,9 +152,9 @@ void TEnsinoQ51::GeraQuadroA(const TableContext& context, RowSet& rows, TableTot
     appendOrdemValor(rows, 3, "TOTAL DAS RECEITAS A APLICAR NO EXERCÍCIO", Arredonda(2, yields + saldo));
     totals.TotalAplicar = yields + saldo;
     if (terms) {
-        const QString balance = QStringLiteral(
-            "diário: saldo de exercícios anteriores (contas 89211, função 12, até 31/01 do exercício, aplicações "
-            "250 a 253), débito - crédito");
+        const QString balance = QStringLiteral("diário: saldo de exercícios anteriores (contas 89211, função "
+                                               "12, até 31/01 do exercício, aplicações "
+                                               "250 a 253), débito - crédito");
         const QString yieldRows = QStringLiteral("quadro 2, grupo 1, linha 2, aplicação 253");
         const QString valor = QStringLiteral("VALOR");
         TermSource journal;
@@ -199,10 +194,11 @@ void TEnsinoQ51::GeraQuadroB(const TableContext& context, RowSet& rows, TableTot
     if (terms) terms->open(rows, TableId::Q51, QStringLiteral("B"));
     const QString where = QStringLiteral("da parte B do quadro 5.1");
     // Each amount with its percentage of the total to apply.
-    const auto record = [&](int row, const char* field, const QString& rule, std::vector<TermSource> sources) {
+    const auto record = [&](int row, const char* field, const QString& rule,
+                            std::vector<TermSource> sources) {
         const int amount = terms->sum(rows, row, QLatin1String(field), rule, std::move(sources));
-        terms->percentage(rows, row, QLatin1String(field) + QStringLiteral("_PER"), amount, toApplyName(),
-                          totals.recorded.TotalAplicar);
+        terms->percentage(rows, row, QLatin1String(field) + QStringLiteral("_PER"), amount,
+                          fundefToApplyName(), totals.recorded.TotalAplicar);
         return amount;
     };
     RowSet t;
@@ -225,7 +221,8 @@ void TEnsinoQ51::GeraQuadroB(const TableContext& context, RowSet& rows, TableTot
         }
         for (const char* field : kExecution) {
             setAmount(rows, row, field, sumWhere(t, f.execution, field), totals.TotalAplicar);
-            if (terms) record(row, field, line, terms->rows(TableId::Q3, t, f.execution, QLatin1String(field)));
+            if (terms)
+                record(row, field, line, terms->rows(TableId::Q3, t, f.execution, QLatin1String(field)));
         }
     }
 
@@ -274,7 +271,7 @@ void TEnsinoQ51::GeraQuadroC(const TableContext& context, RowSet& rows, const Ta
         for (const NetExpense& n : NetExpenses())
             if (n.ordem == 30)
                 terms->formula(rows, 0, QStringLiteral("VALOR"), QStringLiteral("termo 1 - termo 2"),
-                               {FigureTerms::term(toApplyName(), totals.recorded.TotalAplicar),
+                               {FigureTerms::term(fundefToApplyName(), totals.recorded.TotalAplicar),
                                 FigureTerms::term(QStringLiteral("despesa líquida empenhada, parte B, ") +
                                                       netRule(n, QStringLiteral("da parte B do quadro 5.1")),
                                                   totals.recorded.TotalAplicado)});

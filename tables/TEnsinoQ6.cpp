@@ -179,15 +179,12 @@ Three fundebNotReturned(const TableContext& context, std::array<std::vector<Reco
             // Part B keeps the magnitudes; the rule reads the signed sums behind them.
             if (read("VALOR2") >= 0) (*terms)[i][0].sources = {FigureTerms::of(read("VALOR2"))};
             if (read("VALOR1") >= 0) (*terms)[i][1].sources = {FigureTerms::of(read("VALOR1"))};
-            if (total) (*terms)[i][2].sources = recording->row(TableId::Q5, expenses, *total, QLatin1String(kExecution[i]));
+            if (total)
+                (*terms)[i][2].sources =
+                    recording->row(TableId::Q5, expenses, *total, QLatin1String(kExecution[i]));
         }
     }
     return out;
-}
-
-// The base of the percentages, in words.
-QString taxRevenues(const char* column) {
-    return QStringLiteral("receita de impostos (quadro 1, linha 50, %1)").arg(QLatin1String(column));
 }
 
 void appendAB(RowSet& rows, int ordem, const char* grupo, const char* second, const char* third,
@@ -234,10 +231,12 @@ void TEnsinoQ6::GeraQuadroA(const TableContext& context, RowSet& rows, TableTota
         const double a = sumWhere(q1, seq, "ACUMULADO");
         appendAB(rows, l.ordem, "RECEITAS DE IMPOSTOS", l.subgrupo, l.titulo, p, a, "SUBGRUPO", "TITULO");
         if (terms) {
-            const QString rule = QStringLiteral("Quadro 1, linha %1 (= %2)").arg(l.seq).arg(QLatin1String(l.lines));
+            const QString rule =
+                QStringLiteral("Quadro 1, linha %1 (= %2)").arg(l.seq).arg(QLatin1String(l.lines));
             const int row = rows.rowCount() - 1;
-            const int forecastId = terms->sum(rows, row, QStringLiteral("VALOR1"), rule,
-                                              terms->rows(TableId::Q1, q1, seq, QStringLiteral("PREV_ATUAL")));
+            const int forecastId =
+                terms->sum(rows, row, QStringLiteral("VALOR1"), rule,
+                           terms->rows(TableId::Q1, q1, seq, QStringLiteral("PREV_ATUAL")));
             const int realisedId = terms->sum(rows, row, QStringLiteral("VALOR2"), rule,
                                               terms->rows(TableId::Q1, q1, seq, QStringLiteral("ACUMULADO")));
             if (count < 3) {
@@ -272,9 +271,9 @@ void TEnsinoQ6::GeraQuadroB(const TableContext& context, RowSet& rows, const Tab
     if (FigureTerms* terms = context.terms) {
         terms->open(rows, TableId::Q6, QStringLiteral("B"));
         terms->share(rows, 0, QStringLiteral("VALOR1"), 25, QStringLiteral("receita de impostos prevista"),
-                     taxRevenues("PREV_ATUAL"), totals.recorded.ImpostosPrevistos);
+                     taxRevenuesName("PREV_ATUAL"), totals.recorded.ImpostosPrevistos);
         terms->share(rows, 0, QStringLiteral("VALOR2"), 25, QStringLiteral("receita de impostos arrecadada"),
-                     taxRevenues("ACUMULADO"), totals.recorded.ImpostosArrecadados);
+                     taxRevenuesName("ACUMULADO"), totals.recorded.ImpostosArrecadados);
     }
     finishRowSet(rows, Layout::Q5B);
 }
@@ -309,7 +308,7 @@ void TEnsinoQ6::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
     const auto percent = [&](int row, const char* field, int amount) {
         const bool forecast = qstrcmp(field, "DOTACAO") == 0;
         terms->percentage(rows, row, QLatin1String(field) + QStringLiteral("_PER"), amount,
-                          taxRevenues(forecast ? "PREV_ATUAL" : "ACUMULADO"),
+                          taxRevenuesName(forecast ? "PREV_ATUAL" : "ACUMULADO"),
                           forecast ? partA.recorded.ImpostosPrevistos : partA.recorded.ImpostosArrecadados);
     };
     const auto sum = [&](int row, const char* field, const QString& rule, std::vector<TermSource> sources,
@@ -374,7 +373,8 @@ void TEnsinoQ6::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
         for (size_t i = 0; i < 3; ++i)
             percent(notReturnedRow, kExecution[i],
                     terms->formula(rows, notReturnedRow, QLatin1String(kExecution[i]),
-                                   QStringLiteral("FUNDEB retido e não aplicado no retorno: ") + notReturnedRule(1),
+                                   QStringLiteral("FUNDEB retido e não aplicado no retorno: ") +
+                                       notReturnedRule(1),
                                    notReturnedTerms[i]));
 
     // A net line: the first ORDEM's amounts less the second's.
@@ -385,10 +385,11 @@ void TEnsinoQ6::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
         for (size_t i = 0; i < 3; ++i) {
             const QString field = QLatin1String(kExecution[i]);
             if (from == 3) {
-                percent(row, kExecution[i],
-                        terms->formula(rows, row, field,
-                                       QStringLiteral("termo 1 sem sinal - não aplicado; ") + notReturnedRule(1),
-                                       notReturnedTerms[i]));
+                percent(
+                    row, kExecution[i],
+                    terms->formula(rows, row, field,
+                                   QStringLiteral("termo 1 sem sinal - não aplicado; ") + notReturnedRule(1),
+                                   notReturnedTerms[i]));
                 continue;
             }
             std::vector<TermSource> sources = terms->row(TableId::Q6, rows, rowOf[from], field);

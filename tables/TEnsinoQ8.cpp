@@ -81,7 +81,8 @@ void TEnsinoQ8::GeraQuadro(const TableContext& context, RowSet& rows) {
         const QString valor = QStringLiteral("VALOR");
         const QString transfersRule = QStringLiteral(
             "diário: débitos das contas bancárias 111110200, 1111106, 111111900 e 111113000, movimento do "
-            "exercício (IE 4 a 32) até o fim do período, aplicação da conta (senão do lançamento) iniciada por 2");
+            "exercício (IE 4 a 32) até o fim do período, aplicação da conta (senão do lançamento) iniciada "
+            "por 2");
         TermSource journal;
         journal.step = TransfersStep(context.period);
         journal.divisor = context.period.Divisor;
@@ -90,7 +91,7 @@ void TEnsinoQ8::GeraQuadro(const TableContext& context, RowSet& rows) {
         const int entries = terms->sum(rows, 1, valor, transfersRule, {journal}, false, entered);
         terms->formula(rows, 2, valor, QStringLiteral("termo 1 / termo 2 × 100; 0 quando um dos termos é 0"),
                        {FigureTerms::term(QStringLiteral("repasses (linha 2): ") + transfersRule, entries),
-                        FigureTerms::term(QStringLiteral("receita de impostos (quadro 1, linha 50, ACUMULADO)"), total)},
+                        FigureTerms::term(taxRevenuesName("ACUMULADO"), total)},
                        percent);
     }
     addRow(rows, 3,

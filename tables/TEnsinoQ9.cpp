@@ -71,12 +71,15 @@ int figureAt(const FigureTerms& terms, TableId table, const RowSet& rows, const 
 // and their percentages of the base the source divided them by.
 void recordNet(FigureTerms& terms, const RowSet& rows, int row, TableId table, const char* part,
                const RowSet& source, int ordem, const QString& baseName, int base) {
-    const QString where = QStringLiteral("quadro %1, parte %2, ORDEM %3: ").arg(tableName(table), QLatin1String(part)).arg(ordem);
+    const QString where = QStringLiteral("quadro %1, parte %2, ORDEM %3: ")
+                              .arg(tableName(table), QLatin1String(part))
+                              .arg(ordem);
     for (const char* f : {"EMPENHADO", "LIQUIDADO", "PAGO"}) {
         const QString field = QLatin1String(f);
         const int read = figureAt(terms, table, source, "ORDEM", ordem, field);
         if (read < 0) continue;
-        const int amount = terms.sum(rows, row, field, where + terms.figure(read).rule, {FigureTerms::of(read)});
+        const int amount =
+            terms.sum(rows, row, field, where + terms.figure(read).rule, {FigureTerms::of(read)});
         terms.percentage(rows, row, field + QStringLiteral("_PER"), amount, baseName, base);
     }
 }
@@ -107,13 +110,15 @@ void TEnsinoQ9::GeraQuadroA(const TableContext& context, RowSet& rows) {
     appendA(rows, 4, constitution, "Aplicação mímima de 25% das Receitas de", realised(50) * 25 / 100);
     appendA(rows, 5, constitution, "Impostos, conforme atigo 212", std::nullopt);
     if (terms) {
-        const auto q1Figure = [&](int seq) { return figureAt(*terms, TableId::Q1, q1, "SEQ", seq, QStringLiteral("ACUMULADO")); };
+        const auto q1Figure = [&](int seq) {
+            return figureAt(*terms, TableId::Q1, q1, "SEQ", seq, QStringLiteral("ACUMULADO"));
+        };
         reads(0, QStringLiteral("Quadro 1, linha 2"), {FigureTerms::of(q1Figure(2))}, realised(2));
         reads(1, QStringLiteral("Quadro 1, linha 30"), {FigureTerms::of(q1Figure(30))}, realised(30));
-        const int revenues = reads(2, QStringLiteral("Quadro 1, linha 50"), {FigureTerms::of(q1Figure(50))}, realised(50));
-        terms->share(rows, 3, valor, 25, QStringLiteral("quadro 1, linha 50"),
-                     QStringLiteral("receita de impostos (quadro 1, linha 50, ACUMULADO)"), revenues,
-                     realised(50) * 25 / 100);
+        const int revenues =
+            reads(2, QStringLiteral("Quadro 1, linha 50"), {FigureTerms::of(q1Figure(50))}, realised(50));
+        terms->share(rows, 3, valor, 25, QStringLiteral("quadro 1, linha 50"), taxRevenuesName("ACUMULADO"),
+                     revenues, realised(50) * 25 / 100);
     }
 
     RowSet q5;
@@ -129,12 +134,15 @@ void TEnsinoQ9::GeraQuadroA(const TableContext& context, RowSet& rows) {
     appendA(rows, 21, law11494, "Aplicação total - art.21, §2º - mínima de 95%", fundeb * 95 / 100);
     if (terms) {
         const auto q5Figure = [&](int ordem) {
-            return FigureTerms::of(figureAt(*terms, TableId::Q5, q5, "ORDEM", ordem, QStringLiteral("VALOR2")));
+            return FigureTerms::of(
+                figureAt(*terms, TableId::Q5, q5, "ORDEM", ordem, QStringLiteral("VALOR2")));
         };
-        reads(5, QStringLiteral("Quadro 2, grupo 2, linha 3 (transferências do FUNDEB)"), {q5Figure(1)}, transfers);
-        reads(6, QStringLiteral("Quadro 2, grupo 2, linha 4 (aplicações financeiras do FUNDEB)"), {q5Figure(2)},
-              income);
-        const int total = reads(7, QStringLiteral("Quadro 2, grupo 2, linhas 3 e 4"), {q5Figure(1), q5Figure(2)}, fundeb);
+        reads(5, QStringLiteral("Quadro 2, grupo 2, linha 3 (transferências do FUNDEB)"), {q5Figure(1)},
+              transfers);
+        reads(6, QStringLiteral("Quadro 2, grupo 2, linha 4 (aplicações financeiras do FUNDEB)"),
+              {q5Figure(2)}, income);
+        const int total =
+            reads(7, QStringLiteral("Quadro 2, grupo 2, linhas 3 e 4"), {q5Figure(1), q5Figure(2)}, fundeb);
         const QString name = QStringLiteral("total do FUNDEB (quadro 2, grupo 2, linhas 3 e 4)");
         terms->share(rows, 8, valor, 60, QStringLiteral("total do FUNDEB"), name, total, fundeb * 60 / 100);
         terms->share(rows, 9, valor, 95, QStringLiteral("total do FUNDEB"), name, total, fundeb * 95 / 100);
@@ -156,9 +164,7 @@ void TEnsinoQ9::GeraQuadroA(const TableContext& context, RowSet& rows) {
         for (int ordem = 1; ordem <= 3; ++ordem)
             reads(9 + ordem, terms->figure(q51Figure(ordem)).rule, {FigureTerms::of(q51Figure(ordem))},
                   lineValue(q51, "ORDEM", ordem, "VALOR"));
-        terms->share(rows, 13, valor, 60, QStringLiteral("total do FUNDEF"),
-                     QStringLiteral("receitas do FUNDEF a aplicar (saldo de exercícios anteriores + aplicações "
-                                    "financeiras)"),
+        terms->share(rows, 13, valor, 60, QStringLiteral("total do FUNDEF"), fundefToApplyName(),
                      q51Figure(3), fundef * 60 / 100);
         reads(14, terms->figure(q51Figure(3)).rule, {FigureTerms::of(q51Figure(3))}, fundef);
     }
@@ -174,17 +180,19 @@ void TEnsinoQ9::GeraQuadroA(const TableContext& context, RowSet& rows) {
     if (terms) {
         std::vector<TermSource> revenues, balances;
         for (int r = 0; r < q7.rowCount(); ++r) {
-            revenues.push_back(FigureTerms::of(terms->find(TableId::Q7, q7, r, QStringLiteral("ARRECADADO"))));
+            revenues.push_back(
+                FigureTerms::of(terms->find(TableId::Q7, q7, r, QStringLiteral("ARRECADADO"))));
             balances.push_back(FigureTerms::of(terms->find(TableId::Q7, q7, r, QStringLiteral("SALDO_ANT"))));
         }
-        const QString receivedName =
-            QStringLiteral("recebidos no exercício: quadro 7, coluna ARRECADADO (quadro 2, grupo 1, linha 1)");
+        const QString receivedName = QStringLiteral(
+            "recebidos no exercício: quadro 7, coluna ARRECADADO (quadro 2, grupo 1, linha 1)");
         const QString balanceName = QStringLiteral(
             "saldo de exercícios anteriores: quadro 7, coluna SALDO_ANT (quadro 4, grupo 2, linha 7)");
         const int r = reads(15, receivedName + QStringLiteral(", sem sinal"), revenues, received, true);
         const int b = reads(16, balanceName + QStringLiteral(", sem sinal"), balances, balance, true);
         terms->formula(rows, 17, valor, QStringLiteral("termo 1 sem sinal + termo 2 sem sinal"),
-                       {FigureTerms::term(receivedName, r), FigureTerms::term(balanceName, b)}, received + balance);
+                       {FigureTerms::term(receivedName, r), FigureTerms::term(balanceName, b)},
+                       received + balance);
     }
     appendA(rows, 53, earmarked, "APLICAÇÃO TOTAL DE 100% Eventual saldo não aplicado", std::nullopt);
     appendA(rows, 54, earmarked, "deverá ser aplicado no exercício seguinte", std::nullopt);
@@ -205,23 +213,30 @@ void TEnsinoQ9::GeraQuadroB(const TableContext& context, RowSet& rows) {
     const char* own = "Recursos Próprios - Ed. Básica";
     const int ownRow = appendB(rows, 1, own, own, q6c, {30, 31, 32});
     if (terms) {
-        const QString rule = QStringLiteral("quadro 6, parte C, ORDEM 30 + ORDEM 31 + ORDEM 32: termo 1 + termo 2 + (termo 3 "
-                                            "sem sinal - não aplicado); ") + notReturnedRule(3);
+        const QString rule =
+            QStringLiteral("quadro 6, parte C, ORDEM 30 + ORDEM 31 + ORDEM 32: termo 1 + termo 2 + (termo 3 "
+                           "sem sinal - não aplicado); ") +
+            notReturnedRule(3);
         const QString percents =
-            QStringLiteral("percentuais das três linhas, cada um arredondado: termo 1, termo 2 e (termo 3 sem sinal - "
-                           "não aplicado), cada um / termo 6 × 100 (0 quando o termo 6 é 0); ") + notReturnedRule(3);
+            QStringLiteral(
+                "percentuais das três linhas, cada um arredondado: termo 1, termo 2 e (termo 3 sem sinal - "
+                "não aplicado), cada um / termo 6 × 100 (0 quando o termo 6 é 0); ") +
+            notReturnedRule(3);
         for (const char* f : {"EMPENHADO", "LIQUIDADO", "PAGO"}) {
             const QString field = QLatin1String(f);
-            const auto at = [&](int ordem) { return figureAt(*terms, TableId::Q6, q6c, "ORDEM", ordem, field); };
+            const auto at = [&](int ordem) {
+                return figureAt(*terms, TableId::Q6, q6c, "ORDEM", ordem, field);
+            };
             // The retention's net line is the rule over the FUNDEB terms: they are read as they are.
             std::vector<RecordedTerm> parts{
                 FigureTerms::term(QStringLiteral("quadro 6, parte C, ORDEM 30 (ORDEM 1 - ORDEM 10)"), at(30)),
-                FigureTerms::term(QStringLiteral("quadro 6, parte C, ORDEM 31 (ORDEM 2 - ORDEM 20)"), at(31))};
+                FigureTerms::term(QStringLiteral("quadro 6, parte C, ORDEM 31 (ORDEM 2 - ORDEM 20)"),
+                                  at(31))};
             for (RecordedTerm& t : terms->termsOf(at(32)))
                 parts.push_back(std::move(t));
             terms->formula(rows, ownRow, field, rule, parts);
-            parts.push_back(FigureTerms::term(QStringLiteral("receita de impostos (quadro 1, linha 50, ACUMULADO)"),
-                                              totals.recorded.ImpostosArrecadados));
+            parts.push_back(
+                FigureTerms::term(taxRevenuesName("ACUMULADO"), totals.recorded.ImpostosArrecadados));
             terms->formula(rows, ownRow, field + QStringLiteral("_PER"), percents, std::move(parts));
         }
     }
@@ -230,7 +245,7 @@ void TEnsinoQ9::GeraQuadroB(const TableContext& context, RowSet& rows) {
     TEnsinoQ5::GeraQuadroA(context, q5a, totals);
     TEnsinoQ5::GeraQuadroB(context, q5b);
     TEnsinoQ5::GeraQuadroC(context, q5c, totals);
-    const QString receipts = QStringLiteral("receitas do FUNDEB (quadro 2, grupo 2, linhas 3 e 4, ACUMULADO)");
+    const QString receipts = fundebReceiptsName("ACUMULADO");
     struct Net {
         int ordem;
         const char* titulo;
@@ -238,7 +253,9 @@ void TEnsinoQ9::GeraQuadroB(const TableContext& context, RowSet& rows) {
     };
     for (const Net& n : {Net{2, "Magistério", 31}, Net{3, "Outras", 32}, Net{3, "Total", 30}}) {
         const int row = appendB(rows, n.ordem, "FUNDEB", n.titulo, q5c, {n.line});
-        if (terms) recordNet(*terms, rows, row, TableId::Q5, "C", q5c, n.line, receipts, totals.recorded.FundebArrecadado);
+        if (terms)
+            recordNet(*terms, rows, row, TableId::Q5, "C", q5c, n.line, receipts,
+                      totals.recorded.FundebArrecadado);
     }
 
     // FUNDEF of earlier exercises: Table 5.1's net application, its part A first so that the
@@ -247,11 +264,12 @@ void TEnsinoQ9::GeraQuadroB(const TableContext& context, RowSet& rows) {
     TEnsinoQ51::GeraQuadroA(context, q51a, totals);
     TEnsinoQ51::GeraQuadroB(context, q51b, totals);
     const char* fundef = "FUNDEF EXERC.ANTERIORES";
-    const QString toApply = QStringLiteral(
-        "receitas do FUNDEF a aplicar (saldo de exercícios anteriores + aplicações financeiras)");
+    const QString toApply = fundefToApplyName();
     for (const Net& n : {Net{4, "Magistério", 31}, Net{5, "Total", 30}}) {
         const int row = appendB(rows, n.ordem, fundef, n.titulo, q51b, {n.line});
-        if (terms) recordNet(*terms, rows, row, TableId::Q51, "B", q51b, n.line, toApply, totals.recorded.TotalAplicar);
+        if (terms)
+            recordNet(*terms, rows, row, TableId::Q51, "B", q51b, n.line, toApply,
+                      totals.recorded.TotalAplicar);
     }
     finishRowSet(rows, Layout::Q9B);
 }

@@ -96,7 +96,8 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
                                QWidget* parent)
     : QDialog(parent), period_(period), divisor_(divisor) {
     build(QStringLiteral("Quadro %1%2, linha %3 da parte, coluna %4 - %5")
-              .arg(tableName(trace.table), trace.part.isEmpty() ? QString() : QStringLiteral(" parte ") + trace.part)
+              .arg(tableName(trace.table),
+                   trace.part.isEmpty() ? QString() : QStringLiteral(" parte ") + trace.part)
               .arg(trace.row)
               .arg(trace.column, trace.rule),
           {QStringLiteral("Quadro"), QStringLiteral("Linha"), QStringLiteral("Chave"),
@@ -114,10 +115,10 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
     table_->resizeColumnsToContents();
     QString summary;
     if (!trace.formula) {
-        summary =
-            QStringLiteral("Linhas: %1 - Soma%2: %3")
-                .arg(trace.rows.size())
-                .arg(trace.magnitude ? QStringLiteral(" sem sinal") : QString(), amountText(trace.total, locale));
+        summary = QStringLiteral("Linhas: %1 - Soma%2: %3")
+                      .arg(trace.rows.size())
+                      .arg(trace.magnitude ? QStringLiteral(" sem sinal") : QString(),
+                           amountText(trace.total, locale));
     } else {
         // A formula figure: each term's sum, then the value the rule gives.
         QStringList terms;

@@ -146,17 +146,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every row set of a derived table by part.
-const std::vector<std::pair<TableId, QString>> kDerivedParts{
-    {TableId::Q5, QStringLiteral("A")},  {TableId::Q5, QStringLiteral("B")},  {TableId::Q5, QStringLiteral("C")},
-    {TableId::Q51, QStringLiteral("A")}, {TableId::Q51, QStringLiteral("B")}, {TableId::Q51, QStringLiteral("C")},
-    {TableId::Q6, QStringLiteral("A")},  {TableId::Q6, QStringLiteral("B")},  {TableId::Q6, QStringLiteral("C")},
-    {TableId::Q7, QString()},            {TableId::Q8, QString()},            {TableId::Q9, QStringLiteral("A")},
-    {TableId::Q9, QStringLiteral("B")}};
+const std::vector<std::pair<TableId, QString>> kDerivedParts{{TableId::Q5, QStringLiteral("A")},
+                                                             {TableId::Q5, QStringLiteral("B")},
+                                                             {TableId::Q5, QStringLiteral("C")},
+                                                             {TableId::Q51, QStringLiteral("A")},
+                                                             {TableId::Q51, QStringLiteral("B")},
+                                                             {TableId::Q51, QStringLiteral("C")},
+                                                             {TableId::Q6, QStringLiteral("A")},
+                                                             {TableId::Q6, QStringLiteral("B")},
+                                                             {TableId::Q6, QStringLiteral("C")},
+                                                             {TableId::Q7, QString()},
+                                                             {TableId::Q8, QString()},
+                                                             {TableId::Q9, QStringLiteral("A")},
+                                                             {TableId::Q9, QStringLiteral("B")}};
 
 // An amount the part shows: a number, or a text formatted for print (Tables 8 and 9).
 bool showsAmount(const RowSet& rows, int row, const FieldDef& f) {
     if (isNull(rows.get(row, f.name))) return false;
-    if (f.type == FieldType::Text) return f.name == QLatin1String("VALOR") && !rows.asString(row, f.name).isEmpty();
+    if (f.type == FieldType::Text)
+        return f.name == QLatin1String("VALOR") && !rows.asString(row, f.name).isEmpty();
     return f.type == FieldType::Float;
 }
 
@@ -179,10 +187,10 @@ TEST_F(DemoLedger, EveryDerivedAmountIsTracedFromWhatItsEngineAdded) {
                 for (const FieldDef& f : rows.fields()) {
                     const int row = visible[position - 1];
                     if (!showsAmount(rows, row, f)) continue;
-                    const std::string where = (tableName(table) + part + QString::number(position) +
-                                               QLatin1Char(' ') + f.name + QStringLiteral(" unit ") +
-                                               QString::number(b.Divisor))
-                                                  .toStdString();
+                    const std::string where =
+                        (tableName(table) + part + QString::number(position) + QLatin1Char(' ') + f.name +
+                         QStringLiteral(" unit ") + QString::number(b.Divisor))
+                            .toStdString();
                     const int figure = terms.find(table, rows, row, f.name);
                     ASSERT_GE(figure, 0) << where;
                     ++traced;
@@ -225,8 +233,8 @@ class DerivedLinesTest : public DemoLedger, public ::testing::WithParamInterface
 // subtracted, a share or a percentage lists its base as a term of its own.
 TEST_P(DerivedLinesTest, ListsTheLinesItsEngineAdded) {
     const DerivedCase& c = GetParam();
-    const std::optional<DerivedTrace> t =
-        traceDerived(inPeriod(quarterBounds(4, 1)), c.table, QLatin1String(c.part), c.row, QLatin1String(c.column));
+    const std::optional<DerivedTrace> t = traceDerived(inPeriod(quarterBounds(4, 1)), c.table,
+                                                       QLatin1String(c.part), c.row, QLatin1String(c.column));
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(t->formula, c.formula);
     if (c.formula) {
@@ -244,27 +252,76 @@ INSTANTIATE_TEST_SUITE_P(
         DerivedCase{"T5Retentions", TableId::Q5, "B", 1, "VALOR2", false, 0, {"1:63:+:1", "1:71:+:1"}},
         DerivedCase{"T5Result", TableId::Q5, "B", 3, "VALOR2", false, 0, {"1:63:+:1", "1:71:+:1", "2:3:+:1"}},
         DerivedCase{"T5NetTotal", TableId::Q5, "C", 10, "PAGO", false, 0, {"3:1:+:1", "3:1:-:1", "3:3:-:1"}},
-        DerivedCase{"T5NetPercent", TableId::Q5, "C", 13, "EMPENHADO_PER", true, 2,
+        DerivedCase{"T5NetPercent",
+                    TableId::Q5,
+                    "C",
+                    13,
+                    "EMPENHADO_PER",
+                    true,
+                    2,
                     {"3:1:+:1", "3:1:-:1", "3:3:-:1", "2:3:+:2", "2:4:+:2"}},
         DerivedCase{"T51ToApply", TableId::Q51, "A", 3, "VALOR", false, 0, {"diário::+:1", "2:2:+:1"}},
-        DerivedCase{"T51Left", TableId::Q51, "C", 1, "VALOR", true, 2,
+        DerivedCase{"T51Left",
+                    TableId::Q51,
+                    "C",
+                    1,
+                    "VALOR",
+                    true,
+                    2,
                     {"diário::+:1", "2:2:+:1", "3:1:+:2", "3:1:-:2"}},
-        DerivedCase{"T6OwnTaxes", TableId::Q6, "A", 1, "VALOR2", false, 0, {"1:4:+:1", "1:11:+:1", "1:21:+:1"}},
-        DerivedCase{"T6Minimum", TableId::Q6, "B", 1, "VALOR2", true, 1,
+        DerivedCase{
+            "T6OwnTaxes", TableId::Q6, "A", 1, "VALOR2", false, 0, {"1:4:+:1", "1:11:+:1", "1:21:+:1"}},
+        DerivedCase{"T6Minimum",
+                    TableId::Q6,
+                    "B",
+                    1,
+                    "VALOR2",
+                    true,
+                    1,
                     {"1:4:+:1", "1:11:+:1", "1:21:+:1", "1:32:+:1", "1:41:+:1"}},
         DerivedCase{"T6NetFundamental", TableId::Q6, "C", 8, "LIQUIDADO", false, 0, {"3:1:+:1", "2:2:-:1"}},
-        DerivedCase{"T6NotReturned", TableId::Q6, "C", 6, "PAGO", true, 3,
+        DerivedCase{"T6NotReturned",
+                    TableId::Q6,
+                    "C",
+                    6,
+                    "PAGO",
+                    true,
+                    3,
                     {"1:63:+:1", "1:71:+:1", "2:3:+:2", "3:1:+:3"}},
         DerivedCase{"T8Transfers", TableId::Q8, "", 2, "VALOR", false, 0, {"diário::+:1"}},
-        DerivedCase{"T8Share", TableId::Q8, "", 3, "VALOR", true, 2,
+        DerivedCase{"T8Share",
+                    TableId::Q8,
+                    "",
+                    3,
+                    "VALOR",
+                    true,
+                    2,
                     {"diário::+:1", "1:4:+:2", "1:11:+:2", "1:21:+:2", "1:32:+:2", "1:41:+:2"}},
-        DerivedCase{"T9Revenue", TableId::Q9, "A", 3, "VALOR", false, 0,
+        DerivedCase{"T9Revenue",
+                    TableId::Q9,
+                    "A",
+                    3,
+                    "VALOR",
+                    false,
+                    0,
                     {"1:4:+:1", "1:11:+:1", "1:21:+:1", "1:32:+:1", "1:41:+:1"}},
         DerivedCase{"T9Earmarked", TableId::Q9, "A", 18, "VALOR", true, 2, {"2:1:+:1", "4:7:+:2"}},
-        DerivedCase{"T9Own", TableId::Q9, "B", 1, "EMPENHADO", true, 5,
-                    {"3:1:+:1", "2:2:-:1", "3:1:+:2", "3:3:+:2", "2:2:-:2", "1:63:+:3", "1:71:+:3",
-                     "2:3:+:4", "3:1:+:5"}},
-        DerivedCase{"T9FundefPercent", TableId::Q9, "B", 6, "PAGO_PER", true, 2,
+        DerivedCase{"T9Own",
+                    TableId::Q9,
+                    "B",
+                    1,
+                    "EMPENHADO",
+                    true,
+                    5,
+                    {"3:1:+:1", "2:2:-:1", "3:1:+:2", "3:3:+:2", "2:2:-:2", "1:63:+:3", "1:71:+:3", "2:3:+:4",
+                     "3:1:+:5"}},
+        DerivedCase{"T9FundefPercent",
+                    TableId::Q9,
+                    "B",
+                    6,
+                    "PAGO_PER",
+                    true,
+                    2,
                     {"3:1:+:1", "3:1:-:1", "diário::+:2", "2:2:+:2"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -150,7 +150,8 @@ TEST_P(TEnsinoQ6Return, FundebRetainedAndNotApplied) {
         for (const char* f : {"EMPENHADO", "LIQUIDADO", "PAGO"}) {
             const std::optional<DerivedTrace> trace =
                 traceDerived(context(), t.table, QLatin1String(t.part), t.row, QLatin1String(f));
-            const std::string where = tableName(t.table).toStdString() + " row " + std::to_string(t.row) + " " + f;
+            const std::string where =
+                tableName(t.table).toStdString() + " row " + std::to_string(t.row) + " " + f;
             ASSERT_TRUE(trace.has_value()) << where;
             ASSERT_TRUE(trace->formula) << where;
             ASSERT_EQ(trace->termTotals.size(), t.first + 3) << where;
@@ -158,8 +159,8 @@ TEST_P(TEnsinoQ6Return, FundebRetainedAndNotApplied) {
             EXPECT_EQ(trace->termTotals[t.first + 1], k.transfers) << k.reason << ": " << where;
             EXPECT_EQ(trace->termTotals[t.first + 2], k.expense) << k.reason << ": " << where;
         }
-    const std::optional<DerivedTrace> trace =
-        traceDerived(context(), TableId::Q6, QStringLiteral("C"), int(NOT_RETURNED) + 1, QStringLiteral("PAGO"));
+    const std::optional<DerivedTrace> trace = traceDerived(context(), TableId::Q6, QStringLiteral("C"),
+                                                           int(NOT_RETURNED) + 1, QStringLiteral("PAGO"));
     ASSERT_TRUE(trace.has_value());
     EXPECT_EQ(trace->total, k.notReturned) << "the value by the rule is the engine's";
 }

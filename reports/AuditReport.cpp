@@ -220,17 +220,16 @@ QString traceText(const FigureTrace& t, const AuditPeriod& period, const QLocale
 
 QString derivedTraceText(const DerivedTrace& t, const AuditPeriod& period, int divisor,
                          const QLocale& locale) {
-    const DerivedFigure& f = t.figure;
-    const bool formula = !f.terms.empty();
+    const bool formula = t.formula;
     QString out =
         QStringLiteral("Quadro %1%2, linha %3 da parte, coluna %4\n")
-            .arg(tableName(f.table), f.part.isEmpty() ? QString() : QStringLiteral(" parte ") + f.part)
-            .arg(f.row)
+            .arg(tableName(t.table), t.part.isEmpty() ? QString() : QStringLiteral(" parte ") + t.part)
+            .arg(t.row)
             .arg(t.column);
     out += QStringLiteral("Período: %1 até %2 - Unidade: R$%3\n")
                .arg(dateText(period.from), dateText(period.to))
                .arg(divisor);
-    out += QStringLiteral("Origem: %1\n").arg(f.rule);
+    out += QStringLiteral("Origem: %1\n").arg(t.rule);
     for (const SourceRowValue& r : t.rows)
         if (r.table == TableId::Q3) {
             out += QStringLiteral(
@@ -255,14 +254,14 @@ QString derivedTraceText(const DerivedTrace& t, const AuditPeriod& period, int d
         out +=
             QStringLiteral("Linhas: %1 - Soma%2: %3\n")
                 .arg(t.rows.size())
-                .arg(f.magnitude ? QStringLiteral(" (sem sinal)") : QString(), amountText(t.total, locale));
+                .arg(t.magnitude ? QStringLiteral(" (sem sinal)") : QString(), amountText(t.total, locale));
         return out;
     }
     out += QStringLiteral("Linhas: %1\n").arg(t.rows.size());
-    for (size_t i = 0; i < t.termTotals.size() && i < f.terms.size(); ++i)
+    for (size_t i = 0; i < t.termTotals.size() && i < size_t(t.termNames.size()); ++i)
         out += QStringLiteral("Termo %1 - %2: %3\n")
                    .arg(i + 1)
-                   .arg(f.terms[i].name, amountText(t.termTotals[i], locale));
+                   .arg(t.termNames[qsizetype(i)], amountText(t.termTotals[i], locale));
     out += QStringLiteral("Valor pela regra: %1\n").arg(amountText(t.total, locale));
     return out;
 }

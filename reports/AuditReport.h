@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tables/ComplianceCheck.h"
-#include "tables/DerivedSources.h"
+#include "tables/DerivedTrace.h"
 #include "tables/FigureTrace.h"
 #include "tables/PeriodBounds.h"
 #include "tables/TableContext.h"

@@ -8,15 +8,15 @@ FigureExplanation explainFigure(Tdm& ledger, const AuditPeriod& period, int unit
     if (!isDataTable(table)) {
         const QString part = key.join(QLatin1Char('/')).toUpper();
         const TableContext context = auditContext(ledger, period, unit);
-        const std::optional<DerivedFigure> figure = derivedFigureAt(context, table, part, seq, column);
-        if (!figure) {
+        const std::optional<DerivedTrace> trace = traceDerived(context, table, part, seq, column);
+        if (!trace) {
             result.refusal =
                 QStringLiteral("O valor do quadro %1, parte '%2', linha %3, coluna %4 não é um valor que o "
                                "programa saiba rastrear até as linhas dos quadros 1 a 4.")
                     .arg(tableName(table), part, QString::number(seq), column);
             return result;
         }
-        result.text = derivedTraceText(traceDerived(context, *figure, column), period, unit);
+        result.text = derivedTraceText(*trace, period, unit);
         return result;
     }
     try {

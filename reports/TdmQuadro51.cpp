@@ -10,7 +10,7 @@ void TdmQuadro51::generate(const TableContext& context) {
     step(QStringLiteral("Parte B"));
     TEnsinoQ51::GeraQuadroB(context, cdsQ51B, totals);
     step(QStringLiteral("Parte C"));
-    TEnsinoQ51::GeraQuadroC(cdsQ51C, totals);
+    TEnsinoQ51::GeraQuadroC(context, cdsQ51C, totals);
 }
 
 } // namespace tesmira

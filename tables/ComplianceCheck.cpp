@@ -96,7 +96,7 @@ ComplianceResult checkCompliance(const TableContext& context, int exerciseYear) 
     // part C's net lines 30, 31 and 32 are the own resources applied (as Table 9 part B line 1).
     RowSet q6a, q6b, q6c;
     TEnsinoQ6::GeraQuadroA(context, q6a, totals);
-    TEnsinoQ6::GeraQuadroB(q6b, totals);
+    TEnsinoQ6::GeraQuadroB(context, q6b, totals);
     TEnsinoQ6::GeraQuadroC(context, q6c, totals);
     const double taxRevenue = Arredonda(2, totals.ImpostosArrecadados);
     const double ownApplied =

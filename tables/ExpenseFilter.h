@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QVariantList>
 #include <vector>
 
 namespace tesmira {
@@ -44,16 +43,6 @@ struct NetExpense {
     const char* titulo;
     int minuend;
     std::vector<int> subtrahends;
-};
-
-// Journal lines an engine sums straight from CONDIA_TCE (alias P): the joins its statement makes
-// (a join that repeats a line repeats it in the sum too), the condition and its bound
-// parameters, and whether it sums debits only instead of debit less credit.
-struct JournalFilter {
-    QString condition;
-    QVariantList params;
-    QString joins;
-    bool debitsOnly = false;
 };
 
 } // namespace tesmira

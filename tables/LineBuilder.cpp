@@ -143,9 +143,10 @@ QueryResult selectStep(const LedgerSession& ledger, const LineStep& step) {
     return sql::stepResult(db.select(c.sql), c, 1);
 }
 
-void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString& formula,
-                const QStringList& valueFields) {
+std::optional<int> SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString& formula,
+                              const QStringList& valueFields, std::vector<std::pair<int, int>>* added) {
     std::vector<double> totals(size_t(valueFields.size()), 0.0);
+    bool linear = true;
     QString term;
     for (const QChar c : formula) {
         if (c != QLatin1Char('+') && c != QLatin1Char('-') && c != QLatin1Char('*') &&
@@ -158,6 +159,10 @@ void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString
         std::vector<double> sums;
         for (const QString& f : valueFields)
             sums.push_back(rows.sum(f));
+        linear = linear && (c == QLatin1Char('+') || c == QLatin1Char('-'));
+        if (added)
+            for (int r : rows.visibleRows())
+                added->push_back({r, c == QLatin1Char('-') ? -1 : 1});
         for (size_t i = 0; i < totals.size(); ++i) {
             switch (c.unicode()) {
             case '+':
@@ -189,6 +194,8 @@ void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString
     if (row)
         for (size_t i = 0; i < totals.size(); ++i)
             rows.set(*row, valueFields.at(qsizetype(i)), Arredonda(2, totals[i]));
+    if (added && !linear) added->clear();
+    return row;
 }
 
 } // namespace tesmira

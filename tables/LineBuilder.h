@@ -57,9 +57,12 @@ QueryResult selectStep(const LedgerSession& ledger, const LineStep& step);
 // Writes a formula line: the three value fields of the first row whose `keyField` equals
 // `target` get the terms' totals ("4+", "3+10+20+"). Terms select every row with that line
 // number. "+", "-", "*" combine; "/" divides, or zeroes all three totals when the divisor's
-// first field sums to 0.
-void SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString& formula,
-                const QStringList& valueFields);
+// first field sums to 0. Returns the row written (none when no row has the target), and in
+// `added`, when given and the formula only adds and subtracts, each row a term selected with
+// its sign.
+std::optional<int> SomaLinhas(RowSet& rows, const QString& keyField, int target, const QString& formula,
+                              const QStringList& valueFields,
+                              std::vector<std::pair<int, int>>* added = nullptr);
 
 // Ledger amount of one result field in the engine's unit, rounded to two decimals.
 double ledgerAmount(const QueryResult& r, int rec, const QString& column, int divisor);

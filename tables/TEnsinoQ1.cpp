@@ -1,5 +1,6 @@
 #include "tables/TEnsinoQ1.h"
 
+#include "tables/FigureTerms.h"
 #include "tables/Layouts.h"
 #include "tables/LineBuilder.h"
 
@@ -117,8 +118,19 @@ void TEnsinoQ1::AdicionaLinha(const TableContext& context, const LineSteps& line
                 context.period.Divisor);
 }
 
-void TEnsinoQ1::SomaLinhas(const QString& keyField, int target, const QString& formula, RowSet& rows) {
-    tesmira::SomaLinhas(rows, keyField, target, formula, kValues);
+void TEnsinoQ1::SomaLinhas(const QString& keyField, int target, const QString& formula, RowSet& rows,
+                           FigureTerms* terms) {
+    std::vector<std::pair<int, int>> added;
+    const std::optional<int> row =
+        tesmira::SomaLinhas(rows, keyField, target, formula, kValues, terms ? &added : nullptr);
+    if (!terms || !row || added.empty()) return;
+    for (const QString& field : kValues) {
+        std::vector<TermSource> sources;
+        for (const auto& [r, sign] : added)
+            for (TermSource& s : terms->row(TableId::Q1, rows, r, field, sign))
+                sources.push_back(std::move(s));
+        terms->sum(rows, *row, field, QStringLiteral("Quadro 1, linha %1").arg(target), std::move(sources));
+    }
 }
 
 std::vector<LineSteps> TEnsinoQ1::DataLines(const PeriodBounds& period) {
@@ -164,6 +176,7 @@ void TEnsinoQ1::GeraQuadro(const TableContext& context, RowSet& rows) {
 
 void TEnsinoQ1::generate(const TableContext& context, const std::vector<LineSteps>& lines, RowSet& rows) {
     prepareRowSet(rows, Layout::Q1);
+    if (context.terms) context.terms->open(rows, TableId::Q1);
     const auto H = [&](int q, int seq, const char* title) {
         AdicionaLinha(q, seq, QString::fromUtf8(title), rows);
     };
@@ -172,7 +185,7 @@ void TEnsinoQ1::generate(const TableContext& context, const std::vector<LineStep
             if (l.seq == seq) AdicionaLinha(context, l, rows);
     };
     const auto F = [&](int seq, const char* formula) {
-        SomaLinhas(QStringLiteral("SEQ"), seq, QLatin1String(formula), rows);
+        SomaLinhas(QStringLiteral("SEQ"), seq, QLatin1String(formula), rows, context.terms);
     };
 
     H(1, 1, "A) RECEITAS TOTAIS DE IMPOSTOS E TRANSFERÊNCIAS");

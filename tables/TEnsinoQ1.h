@@ -20,7 +20,9 @@ class TEnsinoQ1 {
     static void AdicionaLinha(int quadro, int seq, const QString& title, RowSet& rows);
     // A data line: the rows of every revenue code its steps return.
     static void AdicionaLinha(const TableContext& context, const LineSteps& line, RowSet& rows);
-    static void SomaLinhas(const QString& keyField, int target, const QString& formula, RowSet& rows);
+    // A formula line; with a recording, what it adds is recorded as the line's figures.
+    static void SomaLinhas(const QString& keyField, int target, const QString& formula, RowSet& rows,
+                           FigureTerms* terms = nullptr);
 
     TEnsinoQ1() = delete;
 

@@ -1,6 +1,7 @@
 #include "tables/TEnsinoQ5.h"
 
 #include "tables/Arredonda.h"
+#include "tables/FigureTerms.h"
 #include "tables/Layouts.h"
 #include "tables/TEnsinoQ1.h"
 #include "tables/TEnsinoQ2.h"
@@ -104,6 +105,8 @@ void appendB(RowSet& rows, int ordem, const char* grupo, const Value& coluna1, c
 
 void TEnsinoQ5::GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals) {
     prepareRowSet(rows, Layout::Q5A);
+    FigureTerms* terms = context.terms;
+    if (terms) terms->open(rows, TableId::Q5, QStringLiteral("A"));
     RowSet q2;
     TEnsinoQ2::GeraQuadro(context, q2);
     const QString transfers = QStringLiteral("QUADRO = 2 AND SEQ = 0003");
@@ -123,11 +126,35 @@ void TEnsinoQ5::GeraQuadroA(const TableContext& context, RowSet& rows, TableTota
             a * 60 / 100);
     totals.FundebPrevisto = Arredonda(2, p);
     totals.FundebArrecadado = Arredonda(2, a);
+    if (terms) {
+        const QStringList values{QStringLiteral("VALOR1"), QStringLiteral("VALOR2")};
+        const QStringList read{QStringLiteral("PREV_ATUAL"), QStringLiteral("ACUMULADO")};
+        int total[2];
+        for (int i = 0; i < 2; ++i) {
+            std::vector<TermSource> t = terms->rows(TableId::Q2, q2, transfers, read[i]);
+            std::vector<TermSource> y = terms->rows(TableId::Q2, q2, yields, read[i]);
+            terms->sum(rows, 0, values[i],
+                       QStringLiteral("Quadro 2, grupo 2, linha 3 (transferências do FUNDEB)"), t);
+            terms->sum(rows, 1, values[i],
+                       QStringLiteral("Quadro 2, grupo 2, linha 4 (aplicações financeiras do FUNDEB)"), y);
+            t.insert(t.end(), y.begin(), y.end());
+            total[i] = terms->sum(rows, 2, values[i], QStringLiteral("Quadro 2, grupo 2, linhas 3 e 4"), t);
+            terms->share(rows, 3, values[i], 60,
+                         i == 0 ? QStringLiteral("total do FUNDEB previsto")
+                                : QStringLiteral("total do FUNDEB arrecadado"),
+                         fundebReceiptsName(i == 0 ? "PREV_ATUAL" : "ACUMULADO"), total[i]);
+        }
+        totals.recorded.FundebPrevisto = total[0];
+        totals.recorded.FundebArrecadado = total[1];
+        totals.recorded.FundebArrecadadoBruto = total[1];
+    }
     finishRowSet(rows, Layout::Q5A);
 }
 
 void TEnsinoQ5::GeraQuadroB(const TableContext& context, RowSet& rows) {
     prepareRowSet(rows, Layout::Q5B);
+    FigureTerms* terms = context.terms;
+    if (terms) terms->open(rows, TableId::Q5, QStringLiteral("B"));
     RowSet q1;
     TEnsinoQ1::GeraQuadro(context, q1);
     const QString retentions = QStringLiteral("SEQ = 61");
@@ -147,6 +174,27 @@ void TEnsinoQ5::GeraQuadroB(const TableContext& context, RowSet& rows) {
     const double result = Arredonda(2, t + r);
     appendB(rows, 3, "Diferenças", Value(),
             result > 0 ? "Recebido - Retido: (GANHO)" : "Recebido - Retido: (PERDA)", Value(), result);
+    if (terms) {
+        const QString retained = QStringLiteral("Quadro 1, linha 61 (= 63 + 71)");
+        const auto q1Rows = [&](const char* field) {
+            return terms->rows(TableId::Q1, q1, retentions, QLatin1String(field));
+        };
+        std::vector<TermSource> received = terms->rows(
+            TableId::Q2, q2, QStringLiteral("QUADRO = 2 AND SEQ = 0003"), QStringLiteral("ACUMULADO"));
+        terms->sum(rows, 0, QStringLiteral("VALOR1"), retained + QStringLiteral(", sem sinal"),
+                   q1Rows("PREV_ATUAL"), true);
+        terms->sum(rows, 0, QStringLiteral("VALOR2"), retained + QStringLiteral(", sem sinal"),
+                   q1Rows("ACUMULADO"), true);
+        terms->sum(rows, 1, QStringLiteral("VALOR1"),
+                   QStringLiteral("Quadro 2, grupo 2, linha 3, arrecadado, sem sinal"), received, true);
+        terms->sum(rows, 1, QStringLiteral("VALOR2"), retained + QStringLiteral(", arrecadado, sem sinal"),
+                   q1Rows("ACUMULADO"), true);
+        std::vector<TermSource> both = received;
+        for (TermSource& r : q1Rows("ACUMULADO"))
+            both.push_back(std::move(r));
+        terms->sum(rows, 2, QStringLiteral("VALOR2"),
+                   QStringLiteral("transferências do FUNDEB + retenções com o sinal do quadro 1"), both);
+    }
     finishRowSet(rows, Layout::Q5B);
 }
 
@@ -175,6 +223,18 @@ std::vector<NetExpense> TEnsinoQ5::NetExpenses() {
 
 void TEnsinoQ5::GeraQuadroC(const TableContext& context, RowSet& rows, const TableTotals& totals) {
     prepareRowSet(rows, Layout::Expense);
+    FigureTerms* terms = context.terms;
+    if (terms) terms->open(rows, TableId::Q5, QStringLiteral("C"));
+    const QString where = QStringLiteral("da parte C do quadro 5");
+    // Each amount with its percentage of the base the engine divides it by.
+    const auto record = [&](int row, const char* field, const QString& rule, std::vector<TermSource> sources,
+                            int base) {
+        const int amount = terms->sum(rows, row, QLatin1String(field), rule, std::move(sources));
+        terms->percentage(rows, row, QLatin1String(field) + QStringLiteral("_PER"), amount,
+                          fundebReceiptsName(qstrcmp(field, "DOTACAO") == 0 ? "PREV_ATUAL" : "ACUMULADO"),
+                          base);
+    };
+    std::map<int, int> rowOf;
     RowSet t;
     TEnsinoQ3::GeraQuadro(context, t, Table3Kind::Source);
 
@@ -199,24 +259,45 @@ void TEnsinoQ5::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
         const ExpenseLine& l = lines[n];
         const ExpenseFilter& f = filters[n];
         const int row = appendRow(f.ordem, l.grupo, l.subgrupo, l.titulo);
-        if (!f.appropriation.isEmpty())
+        rowOf[f.ordem] = row;
+        const QString line = QStringLiteral("Quadro 3, linhas %1, ORDEM %2").arg(where).arg(f.ordem);
+        if (!f.appropriation.isEmpty()) {
             setAmount(row, "DOTACAO", sumWhere(t, f.appropriation, "ATUALIZADO"), totals.FundebPrevisto);
+            if (terms)
+                record(row, "DOTACAO", line + QStringLiteral(" (dotação)"),
+                       terms->rows(TableId::Q3, t, f.appropriation, QStringLiteral("ATUALIZADO")),
+                       totals.recorded.FundebPrevisto);
+        }
         for (int i = 0; i < 3; ++i) {
             const double sum = sumWhere(t, f.execution, kExecution[i]);
             setAmount(row, kExecution[i], sum, totals.FundebArrecadado);
             stored[f.ordem][size_t(i)] = Arredonda(2, sum);
+            if (terms)
+                record(row, kExecution[i], line,
+                       terms->rows(TableId::Q3, t, f.execution, QLatin1String(kExecution[i])),
+                       totals.recorded.FundebArrecadado);
         }
     }
 
     const std::vector<NetExpense> nets = NetExpenses();
     for (const NetExpense& n : nets) {
         const int row = appendRow(n.ordem, "DESPESAS LÍQUIDAS", "", n.titulo);
+        rowOf[n.ordem] = row;
         for (int i = 0; i < 3; ++i) {
             double net = stored[n.minuend][size_t(i)];
             for (int s : n.subtrahends)
                 net -= stored[s][size_t(i)];
             setAmount(row, kExecution[i], net, totals.FundebArrecadado);
             stored[n.ordem][size_t(i)] = Arredonda(2, net);
+            if (terms) {
+                const QString field = QLatin1String(kExecution[i]);
+                std::vector<TermSource> sources = terms->row(TableId::Q5, rows, rowOf[n.minuend], field);
+                for (int s : n.subtrahends)
+                    for (TermSource& r : terms->row(TableId::Q5, rows, rowOf[s], field, -1))
+                        sources.push_back(std::move(r));
+                record(row, kExecution[i], netRule(n, where), std::move(sources),
+                       totals.recorded.FundebArrecadado);
+            }
         }
     }
     for (const NetExpense& n : nets) {
@@ -224,8 +305,13 @@ void TEnsinoQ5::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
                                   "DESPESAS LÍQUIDAS - PERCENTUAL DE APLICAÇÃO CONSIDERADAS SOMENTE AS "
                                   "RECEITAS DO EXERCÍCIO",
                                   "", n.titulo);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             setAmount(row, kExecution[i], stored[n.ordem][size_t(i)], totals.FundebArrecadadoBruto);
+            if (terms)
+                record(row, kExecution[i], netRule(n, where),
+                       terms->row(TableId::Q5, rows, rowOf[n.ordem], QLatin1String(kExecution[i])),
+                       totals.recorded.FundebArrecadadoBruto);
+        }
     }
     finishRowSet(rows, Layout::Expense);
 }

@@ -2,7 +2,9 @@
 
 #include "data/Tdm.h"
 #include "tables/Arredonda.h"
+#include "tables/FigureTerms.h"
 #include "tables/Layouts.h"
+#include "tables/LineBuilder.h"
 #include "tables/TEnsinoQ2.h"
 #include "tables/TEnsinoQ3.h"
 
@@ -111,14 +113,23 @@ void appendOrdemValor(RowSet& rows, int ordem, const char* titulo, double valor)
 
 } // namespace
 
-JournalFilter TEnsinoQ51::EarlierBalanceFilter(const PeriodBounds& period) {
-    return {
-        QStringLiteral("(P.BALCO LIKE '89211%') AND (P.CDFUNCAO = 12) AND (P.DATAE <= ?) AND (P.IE <= 3) "
-                       "AND (P.VINGRUPO LIKE '250%' OR P.VINGRUPO LIKE '251%' OR P.VINGRUPO LIKE '252%' OR "
-                       "P.VINGRUPO LIKE '253%')"),
-        {QDate(period.AnoExercicio.toInt(), 1, 31)},
-        QString(),
-        false};
+LineStep TEnsinoQ51::EarlierBalanceStep(const PeriodBounds& period) {
+    const Column group = Column::line("VINGRUPO");
+    LineStep s;
+    s.caption = QStringLiteral("Saldo de exercícios anteriores");
+    s.accounts = accountsLike({QStringLiteral("89211%")});
+    s.conditions = {
+        term(Column::line("CDFUNCAO"), Op::Eq, 12),
+        term(Column::line("DATAE"), Op::Le, dateLiteral(QDate(period.AnoExercicio.toInt(), 1, 31))),
+        term(Column::line("IE"), Op::Le, 3),
+        anyOf({term(group, Op::Like, text(QStringLiteral("250%"))),
+               term(group, Op::Like, text(QStringLiteral("251%"))),
+               term(group, Op::Like, text(QStringLiteral("252%"))),
+               term(group, Op::Like, text(QStringLiteral("253%")))})};
+    s.amount = Amount::DebitMinusCredit;
+    s.column = QStringLiteral("SALDO");
+    s.target = QStringLiteral("VALOR");
+    return s;
 }
 
 QString TEnsinoQ51::YieldsFilter() {
@@ -127,14 +138,11 @@ QString TEnsinoQ51::YieldsFilter() {
 
 void TEnsinoQ51::GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals) {
     prepareRowSet(rows, Layout::Q51A);
-    const JournalFilter earlier = EarlierBalanceFilter(context.period);
-    const QueryResult r = context.ledger.db.select(
-        QStringLiteral("SELECT CAST(COALESCE(SUM(P.DEBIT),0)-COALESCE(SUM(P.CREDI),0) AS NUMERIC(14,2)) AS "
-                       "\"SALDO\" FROM CONDIA_TCE P WHERE ") +
-            earlier.condition,
-        earlier.params);
-    const double saldo =
-        Arredonda(2, (r.isEmpty() ? 0.0 : r.number(0, QStringLiteral("SALDO"))) / context.period.Divisor);
+    FigureTerms* terms = context.terms;
+    if (terms) terms->open(rows, TableId::Q51, QStringLiteral("A"));
+    const LineStep earlier = EarlierBalanceStep(context.period);
+    const QueryResult r = selectStep(context.ledger, earlier);
+    const double saldo = r.isEmpty() ? 0.0 : ledgerAmount(r, 0, earlier.column, context.period.Divisor);
     appendOrdemValor(rows, 1, "SALDO REMANESCENTE DE EXERCÍCIOS ANTERIORES", saldo);
 
     RowSet q2;
@@ -143,6 +151,24 @@ void TEnsinoQ51::GeraQuadroA(const TableContext& context, RowSet& rows, TableTot
     appendOrdemValor(rows, 2, "RECEITA DE APLICAÇÕES FINANCEIRAS NO EXERCÍCIO", Arredonda(2, yields));
     appendOrdemValor(rows, 3, "TOTAL DAS RECEITAS A APLICAR NO EXERCÍCIO", Arredonda(2, yields + saldo));
     totals.TotalAplicar = yields + saldo;
+    if (terms) {
+        const QString balance = QStringLiteral("diário: saldo de exercícios anteriores (contas 89211, função "
+                                               "12, até 31/01 do exercício, aplicações "
+                                               "250 a 253), débito - crédito");
+        const QString yieldRows = QStringLiteral("quadro 2, grupo 1, linha 2, aplicação 253");
+        const QString valor = QStringLiteral("VALOR");
+        TermSource journal;
+        journal.step = earlier;
+        journal.divisor = context.period.Divisor;
+        std::vector<TermSource> both{journal};
+        for (TermSource& y : terms->rows(TableId::Q2, q2, YieldsFilter(), QStringLiteral("ACUMULADO")))
+            both.push_back(std::move(y));
+        terms->sum(rows, 0, valor, balance, {journal});
+        terms->sum(rows, 1, valor, QStringLiteral("Quadro 2, grupo 1, linha 2, aplicação 253"),
+                   std::vector<TermSource>(both.begin() + 1, both.end()));
+        const int total = terms->sum(rows, 2, valor, balance + QStringLiteral(" + ") + yieldRows, both);
+        totals.recorded.TotalAplicar = total;
+    }
     finishRowSet(rows, Layout::Q51A);
 }
 
@@ -164,6 +190,17 @@ std::vector<NetExpense> TEnsinoQ51::NetExpenses() {
 
 void TEnsinoQ51::GeraQuadroB(const TableContext& context, RowSet& rows, TableTotals& totals) {
     prepareRowSet(rows, Layout::Expense);
+    FigureTerms* terms = context.terms;
+    if (terms) terms->open(rows, TableId::Q51, QStringLiteral("B"));
+    const QString where = QStringLiteral("da parte B do quadro 5.1");
+    // Each amount with its percentage of the total to apply.
+    const auto record = [&](int row, const char* field, const QString& rule,
+                            std::vector<TermSource> sources) {
+        const int amount = terms->sum(rows, row, QLatin1String(field), rule, std::move(sources));
+        terms->percentage(rows, row, QLatin1String(field) + QStringLiteral("_PER"), amount,
+                          fundefToApplyName(), totals.recorded.TotalAplicar);
+        return amount;
+    };
     RowSet t;
     TEnsinoQ3::GeraQuadro(context, t, Table3Kind::Source);
 
@@ -174,11 +211,19 @@ void TEnsinoQ51::GeraQuadroB(const TableContext& context, RowSet& rows, TableTot
         const ExpenseFilter& f = filters[n];
         const int row = appendExpense(rows, f.ordem, QString::fromUtf8(l.grupo),
                                       QString::fromUtf8(l.subgrupo), QString::fromUtf8(l.titulo));
+        const QString line = QStringLiteral("Quadro 3, linhas %1, ORDEM %2").arg(where).arg(f.ordem);
         // A line without appropriation leaves DOTACAO and its percentage null.
-        if (!f.appropriation.isEmpty())
+        if (!f.appropriation.isEmpty()) {
             setAmount(rows, row, "DOTACAO", sumWhere(t, f.appropriation, "ATUALIZADO"), totals.TotalAplicar);
-        for (const char* field : kExecution)
+            if (terms)
+                record(row, "DOTACAO", line + QStringLiteral(" (dotação)"),
+                       terms->rows(TableId::Q3, t, f.appropriation, QStringLiteral("ATUALIZADO")));
+        }
+        for (const char* field : kExecution) {
             setAmount(rows, row, field, sumWhere(t, f.execution, field), totals.TotalAplicar);
+            if (terms)
+                record(row, field, line, terms->rows(TableId::Q3, t, f.execution, QLatin1String(field)));
+        }
     }
 
     // Each ORDEM a net line names counts every stored row carrying it.
@@ -197,15 +242,40 @@ void TEnsinoQ51::GeraQuadroB(const TableContext& context, RowSet& rows, TableTot
                                sumWhere(stored, ordemFilter(n.subtrahends), f);
             setAmount(rows, row, f, net, totals.TotalAplicar);
             if (n.ordem == 30 && qstrcmp(f, "EMPENHADO") == 0) totals.TotalAplicado = net;
+            if (!terms) continue;
+            std::vector<TermSource> sources;
+            const auto add = [&](const std::vector<int>& ordems, int sign) {
+                stored.setFilter(ordemFilter(ordems));
+                stored.setFiltered(true);
+                for (int r : stored.visibleRows())
+                    for (TermSource& s : terms->row(TableId::Q51, rows, r, QLatin1String(f), sign))
+                        sources.push_back(std::move(s));
+            };
+            add({n.minuend}, 1);
+            for (int s : n.subtrahends)
+                add({s}, -1);
+            const int amount = record(row, f, netRule(n, where), std::move(sources));
+            if (n.ordem == 30 && qstrcmp(f, "EMPENHADO") == 0) totals.recorded.TotalAplicado = amount;
         }
     }
     finishRowSet(rows, Layout::Expense);
 }
 
-void TEnsinoQ51::GeraQuadroC(RowSet& rows, const TableTotals& totals) {
+void TEnsinoQ51::GeraQuadroC(const TableContext& context, RowSet& rows, const TableTotals& totals) {
     prepareRowSet(rows, Layout::Q51C);
     appendOrdemValor(rows, 1, "SALDO PENDENTE DE APLICAÇÃO",
                      Arredonda(2, totals.TotalAplicar - totals.TotalAplicado));
+    FigureTerms* terms = context.terms;
+    if (terms && totals.recorded.TotalAplicar >= 0 && totals.recorded.TotalAplicado >= 0) {
+        terms->open(rows, TableId::Q51, QStringLiteral("C"));
+        for (const NetExpense& n : NetExpenses())
+            if (n.ordem == 30)
+                terms->formula(rows, 0, QStringLiteral("VALOR"), QStringLiteral("termo 1 - termo 2"),
+                               {FigureTerms::term(fundefToApplyName(), totals.recorded.TotalAplicar),
+                                FigureTerms::term(QStringLiteral("despesa líquida empenhada, parte B, ") +
+                                                      netRule(n, QStringLiteral("da parte B do quadro 5.1")),
+                                                  totals.recorded.TotalAplicado)});
+    }
     finishRowSet(rows, Layout::Q51C);
 }
 

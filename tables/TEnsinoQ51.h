@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tables/ExpenseFilter.h"
+#include "tables/LineStep.h"
 #include "tables/RowSet.h"
 #include "tables/TableContext.h"
 #include "tables/TableTotals.h"
@@ -15,11 +16,12 @@ class TEnsinoQ51 {
     // committed expense (TotalAplicado, unrounded); part B's percentages and part C read them.
     static void GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals);
     static void GeraQuadroB(const TableContext& context, RowSet& rows, TableTotals& totals);
-    static void GeraQuadroC(RowSet& rows, const TableTotals& totals);
+    static void GeraQuadroC(const TableContext& context, RowSet& rows, const TableTotals& totals);
 
     // Part A line 1, the balance left from earlier years: the journal lines it sums (debit less
-    // credit) for the period's exercise year. Line 2: the Table 2 rows of the yields.
-    static JournalFilter EarlierBalanceFilter(const PeriodBounds& period);
+    // credit) up to the end of the exercise year's January. Line 2: the Table 2 rows of the
+    // yields.
+    static LineStep EarlierBalanceStep(const PeriodBounds& period);
     static QString YieldsFilter();
 
     // The Table 3 row filters part B sums, in its append order (the third deduction of each

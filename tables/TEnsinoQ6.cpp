@@ -1,6 +1,7 @@
 #include "tables/TEnsinoQ6.h"
 
 #include "tables/Arredonda.h"
+#include "tables/FigureTerms.h"
 #include "tables/Layouts.h"
 #include "tables/TEnsinoQ1.h"
 #include "tables/TEnsinoQ2.h"
@@ -144,7 +145,9 @@ Three difference(const Three& a, const Three& b) {
 
 // FUNDEB retained and not applied in the return: what was lost (received) or gained (retained)
 // beyond the FUNDEB expense, per execution stage.
-Three fundebNotReturned(const TableContext& context) {
+// `terms`, when recording: per execution stage, the terms the amount is formed from (the
+// retentions and transfers with their signs, as Table 5 part B read them, and the expense).
+Three fundebNotReturned(const TableContext& context, std::array<std::vector<RecordedTerm>, 3>* terms) {
     RowSet result;
     TEnsinoQ5::GeraQuadroB(context, result);
     const double received = lineValue(result, 2, "VALOR1");
@@ -161,6 +164,25 @@ Three fundebNotReturned(const TableContext& context) {
         const double spent = total ? expenses.asFloat(*total, QLatin1String(kExecution[i])) : 0.0;
         const double base = diff > 0 ? retained : received;
         out[i] = base > spent ? base - spent : 0.0;
+    }
+    FigureTerms* recording = context.terms;
+    if (terms && recording) {
+        const std::optional<int> line2 = result.locate({QStringLiteral("ORDEM")}, {Value(qint32(2))});
+        const auto read = [&](const char* field) {
+            return line2 ? recording->find(TableId::Q5, result, *line2, QLatin1String(field)) : -1;
+        };
+        for (size_t i = 0; i < 3; ++i) {
+            (*terms)[i] = {
+                {QStringLiteral("retenções ao FUNDEB (quadro 1, linha 61)"), {}},
+                {QStringLiteral("transferências do FUNDEB recebidas (quadro 2, grupo 2, linha 3)"), {}},
+                {QStringLiteral("despesa total do FUNDEB (quadro 5, parte C, ORDEM 1)"), {}}};
+            // Part B keeps the magnitudes; the rule reads the signed sums behind them.
+            if (read("VALOR2") >= 0) (*terms)[i][0].sources = {FigureTerms::of(read("VALOR2"))};
+            if (read("VALOR1") >= 0) (*terms)[i][1].sources = {FigureTerms::of(read("VALOR1"))};
+            if (total)
+                (*terms)[i][2].sources =
+                    recording->row(TableId::Q5, expenses, *total, QLatin1String(kExecution[i]));
+        }
     }
     return out;
 }
@@ -180,6 +202,8 @@ void appendAB(RowSet& rows, int ordem, const char* grupo, const char* second, co
 
 void TEnsinoQ6::GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals) {
     prepareRowSet(rows, Layout::Q5A);
+    FigureTerms* terms = context.terms;
+    if (terms) terms->open(rows, TableId::Q6, QStringLiteral("A"));
     RowSet q1;
     TEnsinoQ1::GeraQuadro(context, q1);
 
@@ -188,21 +212,38 @@ void TEnsinoQ6::GeraQuadroA(const TableContext& context, RowSet& rows, TableTota
         const char* subgrupo;
         const char* titulo;
         int seq;
+        const char* lines; // the data lines the heading totals, for the trace
     };
     const Line lines[] = {
-        {1, "RECEITAS", "Próprios", 2},
-        {2, "RECEITAS", "Transferências da União", 31},
-        {2, "RECEITAS", "Transferências do Estado", 40},
-        {2, "RETENÇÃO", "Retenções ao FUNDEB", 61},
+        {1, "RECEITAS", "Próprios", 2, "4 + 11 + 21"},
+        {2, "RECEITAS", "Transferências da União", 31, "32"},
+        {2, "RECEITAS", "Transferências do Estado", 40, "41"},
+        {2, "RETENÇÃO", "Retenções ao FUNDEB", 61, "63 + 71"},
     };
     double forecast = 0;
     double realised = 0;
     int count = 0;
+    // The recorded tax revenues, forecast and realised.
+    std::vector<TermSource> revenues[2];
     for (const Line& l : lines) {
         const QString seq = QStringLiteral("SEQ = %1").arg(l.seq);
         const double p = sumWhere(q1, seq, "PREV_ATUAL");
         const double a = sumWhere(q1, seq, "ACUMULADO");
         appendAB(rows, l.ordem, "RECEITAS DE IMPOSTOS", l.subgrupo, l.titulo, p, a, "SUBGRUPO", "TITULO");
+        if (terms) {
+            const QString rule =
+                QStringLiteral("Quadro 1, linha %1 (= %2)").arg(l.seq).arg(QLatin1String(l.lines));
+            const int row = rows.rowCount() - 1;
+            const int forecastId =
+                terms->sum(rows, row, QStringLiteral("VALOR1"), rule,
+                           terms->rows(TableId::Q1, q1, seq, QStringLiteral("PREV_ATUAL")));
+            const int realisedId = terms->sum(rows, row, QStringLiteral("VALOR2"), rule,
+                                              terms->rows(TableId::Q1, q1, seq, QStringLiteral("ACUMULADO")));
+            if (count < 3) {
+                revenues[0].push_back(FigureTerms::of(forecastId));
+                revenues[1].push_back(FigureTerms::of(realisedId));
+            }
+        }
         // The retentions are not subtracted from the tax revenues.
         if (++count <= 3) {
             forecast += p;
@@ -213,14 +254,27 @@ void TEnsinoQ6::GeraQuadroA(const TableContext& context, RowSet& rows, TableTota
             totals.ImpostosArrecadados = realised;
         }
     }
+    if (terms) {
+        totals.recorded.ImpostosPrevistos =
+            terms->add({TableId::Q6, QStringLiteral("A"), {}, false, false, {{{}, revenues[0]}}, forecast});
+        totals.recorded.ImpostosArrecadados =
+            terms->add({TableId::Q6, QStringLiteral("A"), {}, false, false, {{{}, revenues[1]}}, realised});
+    }
     finishRowSet(rows, Layout::Q5A);
 }
 
-void TEnsinoQ6::GeraQuadroB(RowSet& rows, const TableTotals& totals) {
+void TEnsinoQ6::GeraQuadroB(const TableContext& context, RowSet& rows, const TableTotals& totals) {
     prepareRowSet(rows, Layout::Q5B);
     appendAB(rows, 1, "APLICAÇÃO MÍNIMA CONSTITUCIONAL", "Prev. Atualizada (no Exer)", "Até Período (Arrec.)",
              totals.ImpostosPrevistos * 25 / 100, totals.ImpostosArrecadados * 25 / 100, "COLUNA1",
              "COLUNA2");
+    if (FigureTerms* terms = context.terms) {
+        terms->open(rows, TableId::Q6, QStringLiteral("B"));
+        terms->share(rows, 0, QStringLiteral("VALOR1"), 25, QStringLiteral("receita de impostos prevista"),
+                     taxRevenuesName("PREV_ATUAL"), totals.recorded.ImpostosPrevistos);
+        terms->share(rows, 0, QStringLiteral("VALOR2"), 25, QStringLiteral("receita de impostos arrecadada"),
+                     taxRevenuesName("ACUMULADO"), totals.recorded.ImpostosArrecadados);
+    }
     finishRowSet(rows, Layout::Q5B);
 }
 
@@ -245,6 +299,23 @@ void TEnsinoQ6::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
     const char* notReturned = "FUNDEB RETIDO E NÃO APLICADO NO RETORNO";
     std::map<int, Three> stored;
 
+    FigureTerms* terms = context.terms;
+    if (terms) terms->open(rows, TableId::Q6, QStringLiteral("C"));
+    // Where each ORDEM was appended, and, when recording, each amount with its percentage of
+    // the tax revenues.
+    std::map<int, int> rowOf;
+    const auto appended = [&rows, &rowOf](int ordem) { return rowOf[ordem] = rows.rowCount() - 1; };
+    const auto percent = [&](int row, const char* field, int amount) {
+        const bool forecast = qstrcmp(field, "DOTACAO") == 0;
+        terms->percentage(rows, row, QLatin1String(field) + QStringLiteral("_PER"), amount,
+                          taxRevenuesName(forecast ? "PREV_ATUAL" : "ACUMULADO"),
+                          forecast ? partA.recorded.ImpostosPrevistos : partA.recorded.ImpostosArrecadados);
+    };
+    const auto sum = [&](int row, const char* field, const QString& rule, std::vector<TermSource> sources,
+                         bool magnitude = false) {
+        percent(row, field, terms->sum(rows, row, QLatin1String(field), rule, std::move(sources), magnitude));
+    };
+
     RowSet q3;
     TEnsinoQ3::GeraQuadro(context, q3, Table3Kind::Source);
     const std::vector<ExpenseFilter> expenses = ExpenseFilters();
@@ -253,6 +324,13 @@ void TEnsinoQ6::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
         const ExpenseFilter& f = expenses[i];
         stored[f.ordem] = c.append(f.ordem, totals, "TOTAL", titles[i],
                                    sumWhere(q3, f.appropriation, "ATUALIZADO"), executionOf(q3, f.execution));
+        const int row = appended(f.ordem);
+        if (!terms) continue;
+        const QString line = QStringLiteral("Quadro 3, linhas da parte C do quadro 6, ORDEM %1").arg(f.ordem);
+        sum(row, "DOTACAO", line + QStringLiteral(" (dotação)"),
+            terms->rows(TableId::Q3, q3, f.appropriation, QStringLiteral("ATUALIZADO")));
+        for (const char* field : kExecution)
+            sum(row, field, line, terms->rows(TableId::Q3, q3, f.execution, QLatin1String(field)));
     }
 
     RowSet q1;
@@ -261,6 +339,15 @@ void TEnsinoQ6::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
     const double d = std::abs(sumWhere(q1, QStringLiteral("SEQ = 61"), "PREV_ATUAL"));
     const double a = std::abs(sumWhere(q1, QStringLiteral("SEQ = 61"), "ACUMULADO"));
     stored[3] = c.append(3, totals, "TOTAL", retention, d, {a, a, a});
+    const int retentionRow = appended(3);
+    if (terms) {
+        const QString rule = QStringLiteral("Quadro 1, linha 61 (= 63 + 71), sem sinal");
+        sum(retentionRow, "DOTACAO", rule,
+            terms->rows(TableId::Q1, q1, QStringLiteral("SEQ = 61"), QStringLiteral("PREV_ATUAL")), true);
+        for (const char* field : kExecution)
+            sum(retentionRow, field, rule,
+                terms->rows(TableId::Q1, q1, QStringLiteral("SEQ = 61"), QStringLiteral("ACUMULADO")), true);
+    }
 
     RowSet q2;
     TEnsinoQ2::GeraQuadro(context, q2);
@@ -270,13 +357,52 @@ void TEnsinoQ6::GeraQuadroC(const TableContext& context, RowSet& rows, const Tab
         const ExpenseFilter& f = incomes[i];
         const double g = sumWhere(q2, f.execution, "ACUMULADO");
         stored[f.ordem] = c.append(f.ordem, deductions, levels[i], income, std::nullopt, {g, g, g});
+        const int row = appended(f.ordem);
+        if (!terms) continue;
+        for (const char* field : kExecution)
+            sum(row, field,
+                QStringLiteral("Quadro 2, linhas da dedução ORDEM %1 do quadro 6 (arrecadado)").arg(f.ordem),
+                terms->rows(TableId::Q2, q2, f.execution, QStringLiteral("ACUMULADO")));
     }
 
-    stored[25] = c.append(25, deductions, notReturned, notReturned, std::nullopt, fundebNotReturned(context));
+    std::array<std::vector<RecordedTerm>, 3> notReturnedTerms;
+    stored[25] = c.append(25, deductions, notReturned, notReturned, std::nullopt,
+                          fundebNotReturned(context, &notReturnedTerms));
+    const int notReturnedRow = appended(25);
+    if (terms)
+        for (size_t i = 0; i < 3; ++i)
+            percent(notReturnedRow, kExecution[i],
+                    terms->formula(rows, notReturnedRow, QLatin1String(kExecution[i]),
+                                   QStringLiteral("FUNDEB retido e não aplicado no retorno: ") +
+                                       notReturnedRule(1),
+                                   notReturnedTerms[i]));
 
-    c.append(31, net, "TOTAL", infantil, std::nullopt, difference(stored[2], stored[20]));
-    c.append(30, net, "TOTAL", fundamental, std::nullopt, difference(stored[1], stored[10]));
-    c.append(32, net, "TOTAL", retention, std::nullopt, difference(stored[3], stored[25]));
+    // A net line: the first ORDEM's amounts less the second's.
+    const auto netLine = [&](int ordem, const char* titulo, int from, int less) {
+        c.append(ordem, net, "TOTAL", titulo, std::nullopt, difference(stored[from], stored[less]));
+        const int row = appended(ordem);
+        if (!terms) return;
+        for (size_t i = 0; i < 3; ++i) {
+            const QString field = QLatin1String(kExecution[i]);
+            if (from == 3) {
+                percent(
+                    row, kExecution[i],
+                    terms->formula(rows, row, field,
+                                   QStringLiteral("termo 1 sem sinal - não aplicado; ") + notReturnedRule(1),
+                                   notReturnedTerms[i]));
+                continue;
+            }
+            std::vector<TermSource> sources = terms->row(TableId::Q6, rows, rowOf[from], field);
+            for (TermSource& s : terms->row(TableId::Q6, rows, rowOf[less], field, -1))
+                sources.push_back(std::move(s));
+            sum(row, kExecution[i],
+                QStringLiteral("ORDEM %1 - ORDEM %2 (linhas dos quadros 3 e 2)").arg(from).arg(less),
+                std::move(sources));
+        }
+    };
+    netLine(31, infantil, 2, 20);
+    netLine(30, fundamental, 1, 10);
+    netLine(32, retention, 3, 25);
     finishRowSet(rows, Layout::Expense);
 }
 

@@ -14,7 +14,7 @@ class TEnsinoQ6 {
     // Part A leaves in `totals` the tax revenues forecast and realised (ImpostosPrevistos,
     // ImpostosArrecadados: unrounded, FUNDEB retentions not subtracted); parts B and C read them.
     static void GeraQuadroA(const TableContext& context, RowSet& rows, TableTotals& totals);
-    static void GeraQuadroB(RowSet& rows, const TableTotals& totals);
+    static void GeraQuadroB(const TableContext& context, RowSet& rows, const TableTotals& totals);
     static void GeraQuadroC(const TableContext& context, RowSet& rows, const TableTotals& partA);
 
     // Part C's total expenses, in its append order: Table 3 filters of infantile (ORDEM 2) and

@@ -1,6 +1,7 @@
 #include "tables/TEnsinoQ7.h"
 
 #include "tables/Arredonda.h"
+#include "tables/FigureTerms.h"
 #include "tables/Layouts.h"
 #include "tables/TEnsinoQ2.h"
 #include "tables/TEnsinoQ4.h"
@@ -81,6 +82,8 @@ std::vector<TEnsinoQ7::Origin> TEnsinoQ7::Origins(const RowSet& q2, const RowSet
 
 void TEnsinoQ7::GeraQuadro(const TableContext& context, RowSet& rows) {
     prepareRowSet(rows, Layout::Q7);
+    FigureTerms* terms = context.terms;
+    if (terms) terms->open(rows, TableId::Q7);
     RowSet q2;
     TEnsinoQ2::GeraQuadro(context, q2);
     RowSet q4;
@@ -93,8 +96,25 @@ void TEnsinoQ7::GeraQuadro(const TableContext& context, RowSet& rows) {
         double saldo = 0.0;
         for (int b : o.balanceRows)
             saldo = Arredonda(2, saldo + q4.asFloat(b, QStringLiteral("SALDO_ANT")));
-        appendApplication(rows, revenue ? q2 : q4, revenue ? o.revenueRow : o.balanceRows.front(), arrecadado,
-                          saldo);
+        const RowSet& from = revenue ? q2 : q4;
+        const int first = revenue ? o.revenueRow : o.balanceRows.front();
+        const int row = appendApplication(rows, from, first, arrecadado, saldo);
+        if (!terms) continue;
+        const QString application = applicationOf(from, first).join(QLatin1Char('/'));
+        std::vector<TermSource> balances;
+        for (int b : o.balanceRows)
+            for (TermSource& s : terms->row(TableId::Q4, q4, b, QStringLiteral("SALDO_ANT")))
+                balances.push_back(std::move(s));
+        terms->sum(rows, row, QStringLiteral("ARRECADADO"),
+                   QStringLiteral("Quadro 2, grupo 1, linha 1, a linha de receita desta linha (aplicação %1)")
+                       .arg(application),
+                   revenue ? terms->row(TableId::Q2, q2, o.revenueRow, QStringLiteral("ACUMULADO"))
+                           : std::vector<TermSource>{});
+        terms->sum(rows, row, QStringLiteral("SALDO_ANT"),
+                   QStringLiteral("Quadro 4, grupo 2, linha 7, saldos anteriores da aplicação %1 (somados na "
+                                  "primeira linha da aplicação)")
+                       .arg(application),
+                   std::move(balances));
     }
     finishRowSet(rows, Layout::Q7);
 }

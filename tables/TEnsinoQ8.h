@@ -15,8 +15,6 @@ class TEnsinoQ8 {
     // The journal lines of the transfers (VALOR of row 2): debits of the year's movement in the
     // bank accounts whose application group begins with 2, up to the period's last day.
     static LineStep TransfersStep(const PeriodBounds& period);
-    // The same lines as a filter on the journal (alias P) and its joins.
-    static JournalFilter TransfersFilter(const PeriodBounds& period);
 
     TEnsinoQ8() = delete;
 };

@@ -7,6 +7,7 @@
 namespace tesmira {
 
 class Tdm;
+class FigureTerms;
 
 // The ledger an engine reads: one connection with its snapshot, its statement memo and its
 // query mode. A connection serves one thread; two tables computed at once use two sessions.
@@ -27,6 +28,8 @@ struct TableContext {
     PeriodBounds period;
     LedgerSession ledger;
     TableSettings settings;
+    // When set, the engines record there what they add up for each figure (the figure trace).
+    FigureTerms* terms = nullptr;
 };
 
 } // namespace tesmira

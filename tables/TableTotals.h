@@ -16,6 +16,17 @@ struct TableTotals {
     // Table 6, part A: the tax revenues forecast and realised.
     double ImpostosPrevistos = 0;
     double ImpostosArrecadados = 0;
+
+    // Where the context's recording (FigureTerms) holds each total; -1 when none was recorded.
+    struct Recorded {
+        int FundebPrevisto = -1;
+        int FundebArrecadado = -1;
+        int FundebArrecadadoBruto = -1;
+        int TotalAplicar = -1;
+        int TotalAplicado = -1;
+        int ImpostosPrevistos = -1;
+        int ImpostosArrecadados = -1;
+    } recorded;
 };
 
 } // namespace tesmira

@@ -9,7 +9,7 @@
 #include "reports/TablePrint.h"
 #include "reports/TableReports.h"
 #include "reports/WaitScreen.h"
-#include "tables/DerivedSources.h"
+#include "tables/DerivedTrace.h"
 #include "tables/FigureTrace.h"
 #include "tables/RowSetCells.h"
 #include "web/WebPeriod.h"
@@ -99,18 +99,16 @@ class OriginLinks {
         }
     }
 
-    // A text cell of a table whose figures are derived from Tables 1 to 4.
+    // A text cell of a table whose figures are derived from Tables 1 to 4: its amounts are texts
+    // formatted for print in VALOR. Every amount the derived engines show is recorded, so traced.
     QString derivedHref(int position, const QString& field) const {
-        if (traceable_ || !findDerivedFigure(table_, part_, position, field)) return {};
+        if (traceable_ || !isPrintedFigureField(field)) return {};
         return link(position, part_, field);
     }
 
   private:
     QString hrefOrThrow(const std::vector<Cell>& cells, int position, const QString& field) const {
-        if (!traceable_) {
-            if (!findDerivedFigure(table_, part_, position, field)) return {};
-            return link(position, part_, field);
-        }
+        if (!traceable_) return link(position, part_, field);
         if (!columns_.contains(field)) return {};
         const int seqField = rows_.fieldIndex(QStringLiteral("SEQ"));
         if (seqField < 0 || cells[size_t(seqField)].kind != CellKind::Integer) return {};

@@ -4,7 +4,7 @@
 #include "reports/ColumnTitles.h"
 #include "reports/TdmTable.h"
 #include "reports/ui/PostingsDialog.h"
-#include "tables/DerivedSources.h"
+#include "tables/DerivedTrace.h"
 #include "tables/FigureTrace.h"
 #include "tables/RowSet.h"
 #include "tables/RowSetCells.h"
@@ -69,7 +69,7 @@ std::optional<FigureRequest> FigureOriginsDialog::requestFor(TableId table, cons
     // Derived figures are named by their position in the part's append order.
     r.seq = row + 1;
     // A text is a figure only where the trace knows one (not a line's title).
-    if (printedFigure && !isDerivedFigure(table, part, r.seq, def.name)) return std::nullopt;
+    if (printedFigure && !isPrintedFigureField(def.name)) return std::nullopt;
     if (!part.isEmpty()) r.key << part;
     return r;
 }

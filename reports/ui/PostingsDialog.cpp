@@ -96,11 +96,11 @@ PostingsDialog::PostingsDialog(const FigureTrace& trace, const AuditPeriod& peri
 PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& period, int divisor,
                                QWidget* parent)
     : QDialog(parent), period_(period), divisor_(divisor) {
-    const DerivedFigure& f = trace.figure;
     build(QStringLiteral("Quadro %1%2, linha %3 da parte, coluna %4 - %5")
-              .arg(tableName(f.table), f.part.isEmpty() ? QString() : QStringLiteral(" parte ") + f.part)
-              .arg(f.row)
-              .arg(trace.column, f.rule),
+              .arg(tableName(trace.table),
+                   trace.part.isEmpty() ? QString() : QStringLiteral(" parte ") + trace.part)
+              .arg(trace.row)
+              .arg(trace.column, trace.rule),
           {QStringLiteral("Quadro"), QStringLiteral("Linha"), QStringLiteral("Chave"),
            QStringLiteral("Coluna"), QStringLiteral("Valor")});
     const QLocale locale;
@@ -115,18 +115,18 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
     }
     table_->resizeColumnsToContents();
     QString summary;
-    if (f.terms.empty()) {
-        summary =
-            QStringLiteral("Linhas: %1 - Soma%2: %3")
-                .arg(trace.rows.size())
-                .arg(f.magnitude ? QStringLiteral(" sem sinal") : QString(), amountText(trace.total, locale));
+    if (!trace.formula) {
+        summary = QStringLiteral("Linhas: %1 - Soma%2: %3")
+                      .arg(trace.rows.size())
+                      .arg(trace.magnitude ? QStringLiteral(" sem sinal") : QString(),
+                           amountText(trace.total, locale));
     } else {
         // A formula figure: each term's sum, then the value the rule gives.
         QStringList terms;
-        for (size_t i = 0; i < trace.termTotals.size() && i < f.terms.size(); ++i)
+        for (size_t i = 0; i < trace.termTotals.size() && i < size_t(trace.termNames.size()); ++i)
             terms << QStringLiteral("termo %1 (%2) = %3")
                          .arg(i + 1)
-                         .arg(f.terms[i].name, amountText(trace.termTotals[i], locale));
+                         .arg(trace.termNames[qsizetype(i)], amountText(trace.termTotals[i], locale));
         summary = QStringLiteral("Linhas: %1 - %2 - Valor pela regra: %3")
                       .arg(trace.rows.size())
                       .arg(terms.join(QStringLiteral("; ")), amountText(trace.total, locale));
@@ -191,8 +191,8 @@ std::unique_ptr<PostingsDialog> PostingsDialog::createFor(TableId table, int seq
                 figure = traceFigure(context, table, seq, key, column);
             } else {
                 const QString part = key.join(QLatin1Char('/')).toUpper();
-                const std::optional<DerivedFigure> f = derivedFigureAt(context, table, part, seq, column);
-                if (!f) {
+                derived = traceDerived(context, table, part, seq, column);
+                if (!derived) {
                     prompt().message(
                         Prompt::Icon::Information, caption,
                         QStringLiteral("Este valor do quadro %1 não é um valor que o programa saiba "
@@ -200,7 +200,6 @@ std::unique_ptr<PostingsDialog> PostingsDialog::createFor(TableId table, int seq
                             .arg(tableName(table)));
                     return nullptr;
                 }
-                derived = traceDerived(context, *f, column);
             }
         }
         if (figure) return std::make_unique<PostingsDialog>(*figure, period, parent);

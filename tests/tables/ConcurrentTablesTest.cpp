@@ -4,6 +4,7 @@
 #include "data/Tdm.h"
 #include "support/LedgerFixture.h"
 #include "support/TableContexts.h"
+#include "tables/DerivedTrace.h"
 #include "tables/TEnsinoQ3.h"
 #include "tables/TEnsinoQ5.h"
 #include "tables/TEnsinoQ9.h"
@@ -25,10 +26,31 @@ struct Job {
     TableId table;
     QDate from, to;
     int divisor;
+    // When set, the figure at that row of that part traced instead: what its engine recorded.
+    const char* column = nullptr;
+    const char* part = "";
+    int row = 0;
 };
+
+QByteArray traced(const TableContext& context, const Job& job) {
+    const std::optional<DerivedTrace> t =
+        traceDerived(context, job.table, QLatin1String(job.part), job.row, QLatin1String(job.column));
+    if (!t) return "no figure";
+    QString out = t->rule + QLatin1Char('\n');
+    for (const SourceRowValue& r : t->rows)
+        out += QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+                   .arg(sourceName(r.table), r.key, r.column)
+                   .arg(r.value, 0, 'f', 2)
+                   .arg(r.sign)
+                   .arg(r.term);
+    for (double total : t->termTotals)
+        out += QString::number(total, 'f', 2) + QLatin1Char(' ');
+    return (out + QString::number(t->total, 'f', 2)).toUtf8();
+}
 
 QByteArray compute(Tdm& db, const Job& job) {
     const TableContext context = testing::tableContext(db, job.from, job.to, job.divisor);
+    if (job.column) return traced(context, job);
     // Owned by the computation, as a table's data module owns them.
     TableTotals totals;
     RowSet a, b, c;
@@ -96,6 +118,12 @@ TEST_F(ConcurrentTablesTest, TwoTablesAtOnceGiveTheRowsOfTheSequentialRuns) {
     // Table 9 computes Tables 1 to 8 inside; Table 3 meanwhile in another unit.
     expectSameRows(Job{TableId::Q9, QDate(2020, 1, 1), QDate(2020, 6, 30), 1},
                    Job{TableId::Q3, QDate(2020, 1, 1), QDate(2020, 12, 31), 1000});
+}
+
+TEST_F(ConcurrentTablesTest, TwoFiguresTracedAtOnceListWhatTheSequentialTracesList) {
+    // Each trace records into its own object while Table 9 computes five tables inside.
+    expectSameRows(Job{TableId::Q9, QDate(2020, 1, 1), QDate(2020, 6, 30), 1, "EMPENHADO", "B", 1},
+                   Job{TableId::Q8, QDate(2020, 1, 1), QDate(2020, 12, 31), 1000, "VALOR", "", 3});
 }
 
 TEST_F(ConcurrentTablesTest, OneTableForTwoPeriodsAtOnceKeepsEachPeriodsRows) {

@@ -2,7 +2,8 @@
 #include "data/Conexao.h"
 #include "data/Tdm.h"
 #include "support/LedgerFixture.h"
-#include "tables/DerivedSources.h"
+#include "tables/DerivedTrace.h"
+#include "tables/FigureTerms.h"
 #include "tables/NumberFormat.h"
 #include "tables/TEnsinoQ1.h"
 #include "tables/TEnsinoQ2.h"
@@ -21,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace tesmira {
 namespace {
@@ -143,130 +145,185 @@ INSTANTIATE_TEST_SUITE_P(
                       TraceCase{"T4BalanceThousands", TableId::Q4, "SALDO", 3, 1000}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The derived figure as its engine stores it: the row at `position` (1-based) of the part.
-RowSet derivedRows(TableId table, const QString& part, const PeriodBounds& b) {
-    const TableContext context = inPeriod(b);
-    // Part A first: the later parts' percentages are over its totals.
-    TableTotals totals;
-    RowSet rows;
-    if (table == TableId::Q5) {
-        RowSet a;
-        TEnsinoQ5::GeraQuadroA(context, a, totals);
-        if (part == QLatin1String("A")) rows = a;
-        if (part == QLatin1String("B")) TEnsinoQ5::GeraQuadroB(context, rows);
-        if (part == QLatin1String("C")) TEnsinoQ5::GeraQuadroC(context, rows, totals);
-    } else if (table == TableId::Q51) {
-        RowSet a;
-        TEnsinoQ51::GeraQuadroA(context, a, totals);
-        if (part == QLatin1String("A")) rows = a;
-        RowSet partB;
-        TEnsinoQ51::GeraQuadroB(context, partB, totals);
-        if (part == QLatin1String("B")) rows = partB;
-        if (part == QLatin1String("C")) TEnsinoQ51::GeraQuadroC(rows, totals);
-    } else if (table == TableId::Q6) {
-        RowSet a;
-        TEnsinoQ6::GeraQuadroA(context, a, totals);
-        if (part == QLatin1String("A")) rows = a;
-        if (part == QLatin1String("B")) TEnsinoQ6::GeraQuadroB(rows, totals);
-        if (part == QLatin1String("C")) TEnsinoQ6::GeraQuadroC(context, rows, totals);
-    } else if (table == TableId::Q7) {
-        TEnsinoQ7::GeraQuadro(context, rows);
-    } else if (table == TableId::Q8) {
-        TEnsinoQ8::GeraQuadro(context, rows);
-    } else if (table == TableId::Q9) {
-        if (part == QLatin1String("A")) TEnsinoQ9::GeraQuadroA(context, rows);
-        if (part == QLatin1String("B")) TEnsinoQ9::GeraQuadroB(context, rows);
-    }
-    return rows;
+// Every row set of a derived table by part.
+const std::vector<std::pair<TableId, QString>> kDerivedParts{{TableId::Q5, QStringLiteral("A")},
+                                                             {TableId::Q5, QStringLiteral("B")},
+                                                             {TableId::Q5, QStringLiteral("C")},
+                                                             {TableId::Q51, QStringLiteral("A")},
+                                                             {TableId::Q51, QStringLiteral("B")},
+                                                             {TableId::Q51, QStringLiteral("C")},
+                                                             {TableId::Q6, QStringLiteral("A")},
+                                                             {TableId::Q6, QStringLiteral("B")},
+                                                             {TableId::Q6, QStringLiteral("C")},
+                                                             {TableId::Q7, QString()},
+                                                             {TableId::Q8, QString()},
+                                                             {TableId::Q9, QStringLiteral("A")},
+                                                             {TableId::Q9, QStringLiteral("B")}};
+
+// An amount the part shows: a number, or a text formatted for print (Tables 8 and 9).
+bool showsAmount(const RowSet& rows, int row, const FieldDef& f) {
+    if (isNull(rows.get(row, f.name))) return false;
+    if (f.type == FieldType::Text)
+        return f.name == QLatin1String("VALOR") && !rows.asString(row, f.name).isEmpty();
+    return f.type == FieldType::Float;
 }
 
-// The mapping's rows must sum to what the engine stores; a mapping that names the wrong rows
-// fails here.
-void expectMappingHolds(const DerivedFigure& f, const PeriodBounds& b) {
-    const RowSet rows = derivedRows(f.table, f.part, b);
-    const std::vector<int> visible = rows.visibleRows();
-    ASSERT_GE(int(visible.size()), f.row);
-    const int row = visible[size_t(f.row - 1)];
-    for (const QString& column : f.columns) {
-        const DerivedTrace t = traceDerived(inPeriod(b), f, column);
-        const std::string where =
-            (tableName(f.table) + QLatin1Char(' ') + f.part + QString::number(f.row) + QLatin1Char(' ') +
-             column + QStringLiteral(" unit ") + QString::number(b.Divisor))
-                .toStdString();
-        if (rows.fieldDef(rows.field(column)).type == FieldType::Text) {
-            // Texts formatted for printing: an amount, or a percentage with its sign.
-            const QString stored = rows.asString(row, column);
-            const QString format =
-                stored.endsWith(QLatin1Char('%')) ? QStringLiteral("0.00 %") : QStringLiteral("#,##0.00");
-            EXPECT_EQ(FormatFloat(format, t.total).toStdString(), stored.toStdString()) << where;
-        } else {
-            EXPECT_EQ(cents(t.total), cents(rows.asFloat(row, column))) << where;
+// What the engines recorded while computing, traced back: every amount of every derived part has
+// its figure (so that the origins window and the web's links never meet a refusal), and a plain
+// sum's listed rows and journal lines make the stored figure to the cent. A figure recorded from
+// the wrong rows, or a formula line of Table 1 expanded wrongly, fails here.
+TEST_F(DemoLedger, EveryDerivedAmountIsTracedFromWhatItsEngineAdded) {
+    for (const PeriodBounds& b : {quarterBounds(4, 1), quarterBounds(2, 1000)})
+        for (const auto& [table, part] : kDerivedParts) {
+            FigureTerms terms;
+            TableContext context = inPeriod(b);
+            context.terms = &terms;
+            RowSet rows;
+            computeDerivedPart(context, table, part, rows);
+            const std::vector<int> visible = rows.visibleRows();
+            ASSERT_FALSE(visible.empty());
+            int traced = 0;
+            for (size_t position = 1; position <= visible.size(); ++position)
+                for (const FieldDef& f : rows.fields()) {
+                    const int row = visible[position - 1];
+                    if (!showsAmount(rows, row, f)) continue;
+                    const std::string where =
+                        (tableName(table) + part + QString::number(position) + QLatin1Char(' ') + f.name +
+                         QStringLiteral(" unit ") + QString::number(b.Divisor))
+                            .toStdString();
+                    const int figure = terms.find(table, rows, row, f.name);
+                    ASSERT_GE(figure, 0) << where;
+                    ++traced;
+                    if (terms.figure(figure).formula) continue;
+                    const DerivedTrace t = traceRecorded(context, terms, figure);
+                    const double stored =
+                        f.type == FieldType::Text ? terms.figure(figure).value : rows.asFloat(row, f.name);
+                    EXPECT_EQ(cents(t.total), cents(stored)) << where;
+                }
+            EXPECT_GT(traced, 0) << tableName(table).toStdString() << part.toStdString();
         }
+}
+
+// The lines of a traced figure, as a set of "table:line:sign:term" (journal lines as "diário").
+std::set<std::string> lineKinds(const DerivedTrace& t) {
+    std::set<std::string> out;
+    for (const SourceRowValue& r : t.rows)
+        out.insert((sourceName(r.table) + QLatin1Char(':') + (r.table ? QString::number(r.seq) : QString()) +
+                    QLatin1Char(':') + (r.sign < 0 ? QLatin1Char('-') : QLatin1Char('+')) + QLatin1Char(':') +
+                    QString::number(r.term + 1))
+                       .toStdString());
+    return out;
+}
+
+struct DerivedCase {
+    const char* name;
+    TableId table;
+    const char* part;
+    int row;
+    const char* column;
+    bool formula;
+    int terms; // of a formula
+    std::set<std::string> lines;
+};
+
+class DerivedLinesTest : public DemoLedger, public ::testing::WithParamInterface<DerivedCase> {};
+
+// Which rows of Tables 1 to 4 and which journal lines a figure lists, with their signs and terms:
+// Table 1's headings are taken apart into their data lines, a net line lists its deductions
+// subtracted, a share or a percentage lists its base as a term of its own.
+TEST_P(DerivedLinesTest, ListsTheLinesItsEngineAdded) {
+    const DerivedCase& c = GetParam();
+    const std::optional<DerivedTrace> t = traceDerived(inPeriod(quarterBounds(4, 1)), c.table,
+                                                       QLatin1String(c.part), c.row, QLatin1String(c.column));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(t->formula, c.formula);
+    if (c.formula) {
+        EXPECT_EQ(t->termNames.size(), c.terms);
+        EXPECT_EQ(t->termTotals.size(), size_t(c.terms));
     }
+    EXPECT_EQ(lineKinds(*t), c.lines);
 }
 
-class DerivedSourcesTest : public DemoLedger, public ::testing::WithParamInterface<size_t> {};
-
-TEST_P(DerivedSourcesTest, MappedRowsSumToTheDerivedFigure) {
-    const DerivedFigure& f = derivedFigures()[GetParam()];
-    expectMappingHolds(f, quarterBounds(4, 1));
-    expectMappingHolds(f, quarterBounds(2, 1000));
-}
-
-INSTANTIATE_TEST_SUITE_P(Mapping, DerivedSourcesTest, ::testing::Range(size_t(0), derivedFigures().size()),
-                         [](const auto& info) {
-                             const DerivedFigure& f = derivedFigures()[info.param];
-                             return (QStringLiteral("T") + tableName(f.table).remove(QLatin1Char('.')) +
-                                     f.part + QString::number(f.row) + QLatin1Char('_') +
-                                     f.columns.join(QLatin1Char('_')))
-                                 .toStdString();
-                         });
-
-// Table 7's rows follow the period's applications: every row of both periods, each column,
-// traced from the rows the engine placed there, and Table 9's totals of them.
-TEST_F(DemoLedger, EveryTableSevenRowTracesToItsSources) {
-    for (const PeriodBounds& b : {quarterBounds(4, 1), quarterBounds(2, 1000)}) {
-        const RowSet rows = derivedRows(TableId::Q7, QString(), b);
-        ASSERT_FALSE(rows.visibleRows().empty());
-        std::map<QString, int> nonZero;
-        for (int row = 1; row <= int(rows.visibleRows().size()); ++row)
-            for (const QString& column : {QStringLiteral("ARRECADADO"), QStringLiteral("SALDO_ANT")}) {
-                const std::optional<DerivedFigure> f =
-                    derivedFigureAt(inPeriod(b), TableId::Q7, QString(), row, column);
-                ASSERT_TRUE(f.has_value()) << row;
-                expectMappingHolds(*f, b);
-                if (cents(traceDerived(inPeriod(b), *f, column).total) != 0) ++nonZero[column];
-            }
-        // Both kinds of source must show up, or the case proves nothing about them.
-        EXPECT_GT(nonZero[QStringLiteral("ARRECADADO")], 0);
-        EXPECT_GT(nonZero[QStringLiteral("SALDO_ANT")], 0);
-        // Table 9 part A totals the table (SEQ 50 to 52, positions 16 to 18).
-        for (int row = 16; row <= 18; ++row) {
-            const std::optional<DerivedFigure> f =
-                derivedFigureAt(inPeriod(b), TableId::Q9, QStringLiteral("A"), row, QStringLiteral("VALOR"));
-            ASSERT_TRUE(f.has_value()) << row;
-            expectMappingHolds(*f, b);
-        }
-        EXPECT_FALSE(derivedFigureAt(inPeriod(b), TableId::Q7, QString(), int(rows.visibleRows().size()) + 1,
-                                     QStringLiteral("ARRECADADO"))
-                         .has_value())
-            << "a row past the table's end names no figure";
-    }
-}
-
-TEST_F(DemoLedger, AWrongMappingIsCaught) {
-    // Table 6 part A row 1 is own taxes; naming the federal transfers instead must not agree.
-    const DerivedFigure* right =
-        findDerivedFigure(TableId::Q6, QStringLiteral("A"), 1, QStringLiteral("VALOR2"));
-    ASSERT_NE(right, nullptr);
-    DerivedFigure wrong = *right;
-    wrong.sources.front().filter = QStringLiteral("(SEQ = 32)");
-    const PeriodBounds b = quarterBounds(4, 1);
-    const RowSet rows = derivedRows(TableId::Q6, QStringLiteral("A"), b);
-    const double stored = rows.asFloat(rows.visibleRows().front(), QStringLiteral("VALOR2"));
-    EXPECT_EQ(cents(traceDerived(inPeriod(b), *right, QStringLiteral("VALOR2")).total), cents(stored));
-    EXPECT_NE(cents(traceDerived(inPeriod(b), wrong, QStringLiteral("VALOR2")).total), cents(stored));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Figures, DerivedLinesTest,
+    ::testing::Values(
+        DerivedCase{"T5FundebTotal", TableId::Q5, "A", 3, "VALOR2", false, 0, {"2:3:+:1", "2:4:+:1"}},
+        DerivedCase{"T5Share", TableId::Q5, "A", 4, "VALOR1", true, 1, {"2:3:+:1", "2:4:+:1"}},
+        DerivedCase{"T5Retentions", TableId::Q5, "B", 1, "VALOR2", false, 0, {"1:63:+:1", "1:71:+:1"}},
+        DerivedCase{"T5Result", TableId::Q5, "B", 3, "VALOR2", false, 0, {"1:63:+:1", "1:71:+:1", "2:3:+:1"}},
+        DerivedCase{"T5NetTotal", TableId::Q5, "C", 10, "PAGO", false, 0, {"3:1:+:1", "3:1:-:1", "3:3:-:1"}},
+        DerivedCase{"T5NetPercent",
+                    TableId::Q5,
+                    "C",
+                    13,
+                    "EMPENHADO_PER",
+                    true,
+                    2,
+                    {"3:1:+:1", "3:1:-:1", "3:3:-:1", "2:3:+:2", "2:4:+:2"}},
+        DerivedCase{"T51ToApply", TableId::Q51, "A", 3, "VALOR", false, 0, {"diário::+:1", "2:2:+:1"}},
+        DerivedCase{"T51Left",
+                    TableId::Q51,
+                    "C",
+                    1,
+                    "VALOR",
+                    true,
+                    2,
+                    {"diário::+:1", "2:2:+:1", "3:1:+:2", "3:1:-:2"}},
+        DerivedCase{
+            "T6OwnTaxes", TableId::Q6, "A", 1, "VALOR2", false, 0, {"1:4:+:1", "1:11:+:1", "1:21:+:1"}},
+        DerivedCase{"T6Minimum",
+                    TableId::Q6,
+                    "B",
+                    1,
+                    "VALOR2",
+                    true,
+                    1,
+                    {"1:4:+:1", "1:11:+:1", "1:21:+:1", "1:32:+:1", "1:41:+:1"}},
+        DerivedCase{"T6NetFundamental", TableId::Q6, "C", 8, "LIQUIDADO", false, 0, {"3:1:+:1", "2:2:-:1"}},
+        DerivedCase{"T6NotReturned",
+                    TableId::Q6,
+                    "C",
+                    6,
+                    "PAGO",
+                    true,
+                    3,
+                    {"1:63:+:1", "1:71:+:1", "2:3:+:2", "3:1:+:3"}},
+        DerivedCase{"T8Transfers", TableId::Q8, "", 2, "VALOR", false, 0, {"diário::+:1"}},
+        DerivedCase{"T8Share",
+                    TableId::Q8,
+                    "",
+                    3,
+                    "VALOR",
+                    true,
+                    2,
+                    {"diário::+:1", "1:4:+:2", "1:11:+:2", "1:21:+:2", "1:32:+:2", "1:41:+:2"}},
+        DerivedCase{"T9Revenue",
+                    TableId::Q9,
+                    "A",
+                    3,
+                    "VALOR",
+                    false,
+                    0,
+                    {"1:4:+:1", "1:11:+:1", "1:21:+:1", "1:32:+:1", "1:41:+:1"}},
+        DerivedCase{"T9Earmarked", TableId::Q9, "A", 18, "VALOR", true, 2, {"2:1:+:1", "4:7:+:2"}},
+        DerivedCase{"T9Own",
+                    TableId::Q9,
+                    "B",
+                    1,
+                    "EMPENHADO",
+                    true,
+                    5,
+                    {"3:1:+:1", "2:2:-:1", "3:1:+:2", "3:3:+:2", "2:2:-:2", "1:63:+:3", "1:71:+:3", "2:3:+:4",
+                     "3:1:+:5"}},
+        DerivedCase{"T9FundefPercent",
+                    TableId::Q9,
+                    "B",
+                    6,
+                    "PAGO_PER",
+                    true,
+                    2,
+                    {"3:1:+:1", "3:1:-:1", "diário::+:2", "2:2:+:2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct RequestCase {
     const char* name;

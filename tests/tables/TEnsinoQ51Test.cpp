@@ -67,7 +67,7 @@ class TEnsinoQ51Test : public ::testing::Test {
     }
     void computeC() {
         c = RowSet();
-        TEnsinoQ51::GeraQuadroC(c, totals);
+        TEnsinoQ51::GeraQuadroC(context(1), c, totals);
     }
     std::vector<double> values(const RowSet& rows) const {
         std::vector<double> out;

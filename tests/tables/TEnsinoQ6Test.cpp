@@ -4,7 +4,7 @@
 #include "support/Postings.h"
 #include "support/RowColumns.h"
 #include "support/TableContexts.h"
-#include "tables/DerivedSources.h"
+#include "tables/DerivedTrace.h"
 #include "tables/TEnsinoQ5.h"
 #include "tables/TEnsinoQ9.h"
 
@@ -64,7 +64,7 @@ class TEnsinoQ6Test : public ::testing::Test {
         b = RowSet();
         c = RowSet();
         TEnsinoQ6::GeraQuadroA(context(), a, totals);
-        TEnsinoQ6::GeraQuadroB(b, totals);
+        TEnsinoQ6::GeraQuadroB(context(), b, totals);
         TEnsinoQ6::GeraQuadroC(context(), c, totals);
     }
     double empenhado(Row r) const { return c.asFloat(int(r), QStringLiteral("EMPENHADO")); }
@@ -106,7 +106,7 @@ TEST_F(TEnsinoQ6Test, WithoutPartABeforeThePercentagesStayNull) {
     post(revenue(400, "11130311"));
     b = RowSet();
     c = RowSet();
-    TEnsinoQ6::GeraQuadroB(b, totals);
+    TEnsinoQ6::GeraQuadroB(context(), b, totals);
     TEnsinoQ6::GeraQuadroC(context(), c, totals);
     EXPECT_EQ(column(b, "VALOR2"), (std::vector<Value>{0.0}));
     EXPECT_EQ(empenhado(EF), 100) << "amounts are still shown";
@@ -136,26 +136,33 @@ TEST_P(TEnsinoQ6Return, FundebRetainedAndNotApplied) {
     EXPECT_EQ(empenhado(NET_RET), -k.retention - k.notReturned) << "line 3 minus line 25";
     EXPECT_EQ(totals.FundebArrecadado, 0) << "Table 5's totals are neither needed nor touched";
 
-    // The figure trace forms the same amounts from its terms, whichever branch the case takes;
-    // Table 9 part B's first row adds this table's net lines.
-    RowSet nine;
-    TEnsinoQ9::GeraQuadroB(context(), nine);
+    // The trace lists the terms the engine formed the amount from, with the signs it read them
+    // with (retentions, transfers, the FUNDEB expense), whichever branch the case takes; Table 9
+    // part B's first row adds this table's net lines and takes the same terms after them.
     struct Traced {
         TableId table;
+        const char* part;
         int row;
-        const RowSet& stored;
+        size_t first; // the retentions' term
     };
-    for (const Traced& t : {Traced{TableId::Q6, int(NOT_RETURNED) + 1, c},
-                            Traced{TableId::Q6, int(NET_RET) + 1, c}, Traced{TableId::Q9, 1, nine}})
+    for (const Traced& t : {Traced{TableId::Q6, "C", int(NOT_RETURNED) + 1, 0},
+                            Traced{TableId::Q6, "C", int(NET_RET) + 1, 0}, Traced{TableId::Q9, "B", 1, 2}})
         for (const char* f : {"EMPENHADO", "LIQUIDADO", "PAGO"}) {
-            const QString column = QLatin1String(f);
-            const QString part = t.table == TableId::Q6 ? QStringLiteral("C") : QStringLiteral("B");
-            const DerivedFigure* figure = findDerivedFigure(t.table, part, t.row, column);
-            const std::string table = tableName(t.table).toStdString();
-            ASSERT_NE(figure, nullptr) << table << " " << t.row;
-            EXPECT_EQ(traceDerived(context(), *figure, column).total, t.stored.asFloat(t.row - 1, column))
-                << k.reason << ": table " << table << " row " << t.row << " " << f;
+            const std::optional<DerivedTrace> trace =
+                traceDerived(context(), t.table, QLatin1String(t.part), t.row, QLatin1String(f));
+            const std::string where =
+                tableName(t.table).toStdString() + " row " + std::to_string(t.row) + " " + f;
+            ASSERT_TRUE(trace.has_value()) << where;
+            ASSERT_TRUE(trace->formula) << where;
+            ASSERT_EQ(trace->termTotals.size(), t.first + 3) << where;
+            EXPECT_EQ(trace->termTotals[t.first], k.retention) << k.reason << ": " << where;
+            EXPECT_EQ(trace->termTotals[t.first + 1], k.transfers) << k.reason << ": " << where;
+            EXPECT_EQ(trace->termTotals[t.first + 2], k.expense) << k.reason << ": " << where;
         }
+    const std::optional<DerivedTrace> trace = traceDerived(context(), TableId::Q6, QStringLiteral("C"),
+                                                           int(NOT_RETURNED) + 1, QStringLiteral("PAGO"));
+    ASSERT_TRUE(trace.has_value());
+    EXPECT_EQ(trace->total, k.notReturned) << "the value by the rule is the engine's";
 }
 
 INSTANTIATE_TEST_SUITE_P(

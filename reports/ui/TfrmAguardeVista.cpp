@@ -47,6 +47,7 @@ TfrmAguardeVista::~TfrmAguardeVista() {
 void TfrmAguardeVista::show(const QString& text) {
     text_ = text.isEmpty() ? QStringLiteral("...") : text;
     Lmens1_->setText(text_);
+    emit lineShown(text_);
     Progress_->setVisible(false);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -69,6 +70,7 @@ void TfrmAguardeVista::step(const QString& part) {
 void TfrmAguardeVista::setLine(const QString& line) {
     if (Lmens1_->text() == line) return;
     Lmens1_->setText(line);
+    emit lineShown(line);
     // As in show(): the computation keeps the event loop busy.
     repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

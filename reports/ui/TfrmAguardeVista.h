@@ -25,6 +25,11 @@ class TfrmAguardeVista : public QFrame, public WaitScreen {
     QString caption() const;
     QString detail() const;
 
+  signals:
+    // Each new line, as it is painted: a print answered from memory changes it between two
+    // statements, or with none sent at all.
+    void lineShown(const QString& line);
+
   private:
     // Shows `line` and paints it now when it differs from the shown one.
     void setLine(const QString& line);

@@ -86,13 +86,10 @@ TEST_F(PrintTickedTest, TheTickedTablesPrintAsOnePackageSavedAsOnePdf) {
         w.FormShow();
         w.cbMesRef()->setCurrentIndex(0);
         w.grUnid()->button(1)->setChecked(true);
-        // What the wait screen says while each statement goes out.
-        ledger.dm().beforeStatement = [&](const QString&) {
-            if (w.waitScreen() && w.waitScreen()->isVisible() && !waitLines.contains(w.waitScreen()->detail()))
-                waitLines << w.waitScreen()->detail();
-        };
+        // What the wait screen says, line by line: the plan answers most tables from memory.
+        QObject::connect(w.waitScreen(), &TfrmAguardeVista::lineShown,
+                         [&](const QString& line) { waitLines << line; });
         w.BtnImprimir()->click();
-        ledger.dm().beforeStatement = nullptr;
         EXPECT_FALSE(w.waitScreen()->isVisible()) << "hidden once the package is computed";
     });
     list.btnImprimirMarcados()->click();

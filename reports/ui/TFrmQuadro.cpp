@@ -275,12 +275,10 @@ void TFrmQuadro::BtnImprimirClick() {
                   module_->imprime(ini.toString(QLatin1String(kDisplayFormat)),
                                    fim.toString(QLatin1String(kDisplayFormat)), ini, fim);
     } catch (const DbError& e) {
-        activateWindow();
-        prompt().message(Prompt::Icon::Error, messageCaption(), e.text());
+        showFailure(e.text());
         return;
     } catch (const std::exception& e) {
-        activateWindow();
-        prompt().message(Prompt::Icon::Error, messageCaption(), QString::fromLocal8Bit(e.what()));
+        showFailure(QString::fromLocal8Bit(e.what()));
         return;
     }
     if (printed) {
@@ -292,6 +290,11 @@ void TFrmQuadro::BtnImprimirClick() {
     }
     prompt().message(Prompt::Icon::Information, messageCaption(), module_->MsgErro());
     if (QWidget* field = control(module_->ComponenteFocus())) field->setFocus();
+}
+
+void TFrmQuadro::showFailure(const QString& text) {
+    activateWindow();
+    prompt().message(Prompt::Icon::Error, messageCaption(), text);
 }
 
 void TFrmQuadro::printPackageClick(const QDate& ini, const QDate& fim) {
@@ -309,12 +312,10 @@ void TFrmQuadro::printPackageClick(const QDate& ini, const QDate& fim) {
             return;
         }
     } catch (const DbError& e) {
-        activateWindow();
-        prompt().message(Prompt::Icon::Error, messageCaption(), e.text());
+        showFailure(e.text());
         return;
     } catch (const std::exception& e) {
-        activateWindow();
-        prompt().message(Prompt::Icon::Error, messageCaption(), QString::fromLocal8Bit(e.what()));
+        showFailure(QString::fromLocal8Bit(e.what()));
         return;
     }
     prompt().message(Prompt::Icon::Information, messageCaption(), package.refusal);

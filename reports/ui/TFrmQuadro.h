@@ -78,6 +78,8 @@ class TFrmQuadro : public QDialog {
     void FormClose();
     void showReport(TdmTable& table);
     void printPackageClick(const QDate& ini, const QDate& fim);
+    // A print that failed on the ledger or in the program, said over this window.
+    void showFailure(const QString& text);
     // Where the window keeps the user's last choice: the table's number, or the package's.
     QString choiceKey() const;
     // The control that shows a field a refusal names.

@@ -15,6 +15,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -69,6 +70,18 @@ TFrmImprime::TFrmImprime(ReportHooks hooks, QWidget* parent)
     // toggle the tick while the line selected before opened.
     connect(ListView1_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) { openLine(item); });
     ListView1_->installEventFilter(this);
+    // What goes into "Imprimir Marcados" is chosen by hand too.
+    ListView1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ListView1_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QTreeWidgetItem* item = ListView1_->itemAt(at);
+        QMenu menu(this);
+        QAction* one = menu.addAction(QStringLiteral("Desmarcar"));
+        one->setEnabled(item && item->checkState(0) == Qt::Checked);
+        connect(one, &QAction::triggered, this, [this, item] { clearTick(item); });
+        connect(menu.addAction(QStringLiteral("Desmarcar Todos")), &QAction::triggered, this,
+                &TFrmImprime::clearTicks);
+        menu.exec(ListView1_->viewport()->mapToGlobal(at));
+    });
 
     spHelp_->setObjectName(QStringLiteral("spHelp"));
     spHelp_->setAutoRaise(true);
@@ -137,6 +150,10 @@ bool TFrmImprime::eventFilter(QObject* watched, QEvent* event) {
             ListView1Click();
             return true;
         }
+        if (key == Qt::Key_Delete) {
+            clearTick(ListView1_->currentItem());
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -150,6 +167,15 @@ void TFrmImprime::openLine(QTreeWidgetItem* item) {
     const std::unique_ptr<TFrmQuadro> window =
         createParameterWindow(tableListItems()[size_t(index)].table, hooks_, this);
     if (window && runner_) runner_(*window);
+}
+
+void TFrmImprime::clearTick(QTreeWidgetItem* item) {
+    if (item) item->setCheckState(0, Qt::Unchecked);
+}
+
+void TFrmImprime::clearTicks() {
+    for (int i = 0; i < ListView1_->topLevelItemCount(); ++i)
+        clearTick(ListView1_->topLevelItem(i));
 }
 
 void TFrmImprime::btnMinimosClick() {

@@ -43,6 +43,10 @@ class TFrmImprime : public QWidget {
     void btnImprimirMarcadosClick();
     // The ticked lines' tables, in the list's order.
     std::vector<TableId> tickedTables() const;
+    // Clears a tick by hand (a click only ticks): the line's, or every line's. Delete clears the
+    // selected line's; the list's context menu offers both.
+    void clearTick(QTreeWidgetItem* item);
+    void clearTicks();
 
     QTreeWidget* ListView1() const { return ListView1_; }
     QToolButton* spHelp() const { return spHelp_; }

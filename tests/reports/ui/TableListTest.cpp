@@ -112,6 +112,27 @@ TEST(TableListWindowTest, TheLineClickedOrChosenByKeyboardOpensAndIsTicked) {
     }
 }
 
+// A click only ticks; what goes into "Imprimir Marcados" is cleared by hand: Delete on the
+// selected line, or every line at once.
+TEST(TableListWindowTest, TicksAreClearedByHandAndLeaveThePackage) {
+    TFrmImprime list;
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    list.setWindowRunner([](TFrmQuadro&) {});
+    QTreeWidget& view = *list.ListView1();
+    for (int line : {0, 2, 5})
+        view.topLevelItem(line)->setCheckState(0, Qt::Checked);
+    ASSERT_EQ(list.tickedTables(), (std::vector<TableId>{TableId::Q1, TableId::Q3, TableId::Q51}));
+
+    view.setCurrentItem(view.topLevelItem(2));
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Delete);
+    EXPECT_EQ(list.tickedTables(), (std::vector<TableId>{TableId::Q1, TableId::Q51}));
+
+    list.clearTicks();
+    EXPECT_TRUE(list.tickedTables().empty());
+}
+
 TEST(TableListWindowTest, HelpButtonAsksForTheListsTopic) {
     QStringList topics;
     ReportHooks hooks;

@@ -400,19 +400,50 @@ QString keyedColumn(const StepShape& shape, const std::vector<const LineStep*>& 
     return when ? keyedValue(when, name) + QStringLiteral(" AS ") + name : QStringLiteral("P.") + name;
 }
 
+// Whether a step reads a lookup's columns (selected, compared, or through another lookup's join).
+bool readsLookup(const LineStep& step, Lookup l) {
+    std::vector<Lookup> direct;
+    std::vector<Expr> through;
+    for (const auto* list : {&step.shape.before, &step.shape.after})
+        for (const Selected& sel : *list)
+            usesOf(sel.column, direct, through);
+    usesOf(step.accounts, direct, through);
+    for (const Condition& c : step.conditions)
+        usesOf(c, direct, through);
+    for (Lookup joined : step.shape.joins) {
+        const std::vector<Lookup> needs = lookupDef(joined).needs;
+        direct.insert(direct.end(), needs.begin(), needs.end());
+    }
+    return std::find(direct.begin(), direct.end(), l) != direct.end();
+}
+
+// The shape without the source-group join when no step reads the source group: that table is
+// joined on its primary key, so the join neither adds nor drops a line, and steps that differ
+// only by it (Table 4's balances and movements) can share one statement.
+StepShape withoutUnreadJoins(StepShape shape, const std::vector<const LineStep*>& steps) {
+    const bool read = std::any_of(steps.begin(), steps.end(),
+                                  [](const LineStep* s) { return readsLookup(*s, Lookup::SourceGroup); });
+    if (!read) std::erase(shape.joins, Lookup::SourceGroup);
+    return shape;
+}
+
+StepShape combinedShape(const std::vector<const LineStep*>& steps) {
+    return withoutUnreadJoins(steps.front()->shape, steps);
+}
+
 // Steps summed line by line before the joins: the journal summed by every line column the rest
 // of the statement reads, with a debit and a credit sum and a line count per set of own lines
 // (sums of sums are the sums of the lines, and a group's null sum is skipped as its lines' nulls
 // would be); then each step's amount over its set's sums, on the groups its joined conditions
 // keep.
 Combination preSummed(const std::vector<const LineStep*>& steps) {
-    const LineStep& first = *steps.front();
+    const StepShape shape = combinedShape(steps);
     QStringList read;
-    for (const Selected& s : first.shape.before)
+    for (const Selected& s : shape.before)
         lineColumnsOf(s.column, read);
-    for (const Selected& s : first.shape.after)
+    for (const Selected& s : shape.after)
         lineColumnsOf(s.column, read);
-    for (Lookup l : first.shape.joins)
+    for (Lookup l : shape.joins)
         for (const char* c : lookupDef(l).lineColumns)
             addLineColumn(read, QLatin1String(c));
     for (const LineStep* s : steps)
@@ -449,7 +480,7 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
         lineColumnsOf(set, setColumns);
     QStringList lines;
     for (const QString& c : compared)
-        lines << (setColumns.contains(c) ? QStringLiteral("P.") + c : keyedColumn(first.shape, steps, c));
+        lines << (setColumns.contains(c) ? QStringLiteral("P.") + c : keyedColumn(shape, steps, c));
     QString source = QStringLiteral("SELECT ") + lines.join(QStringLiteral(", ")) +
                      QStringLiteral(", SUM(P.DEBIT) AS DEBIT, SUM(P.CREDI) AS CREDI, COUNT(*) AS TSM_LN "
                                     "FROM CONDIA_TCE P");
@@ -460,10 +491,10 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
     // up here, once per group, and the groups summed by the columns read from it instead of by
     // commitment: there are far fewer of those than commitments, and the outer statement then
     // reads them from the summed row instead of joining the commitment for every commitment.
-    const bool commitmentJoined = std::find(first.shape.joins.begin(), first.shape.joins.end(),
-                                            Lookup::Commitment) != first.shape.joins.end();
+    const bool commitmentJoined = std::find(shape.joins.begin(), shape.joins.end(),
+                                            Lookup::Commitment) != shape.joins.end();
     const std::optional<QString> commitmentWhen =
-        commitmentJoined ? keyNeededWhen(first.shape, steps, QStringLiteral("PKEMP")) : std::nullopt;
+        commitmentJoined ? keyNeededWhen(shape, steps, QStringLiteral("PKEMP")) : std::nullopt;
     const QString& commitment = commitmentWhen ? kSummedCommitment : kJoinedCommitment;
     QStringList inner;
     for (const QString& c : read) {
@@ -472,7 +503,7 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
                 inner << QStringLiteral("E.%1 AS E_%1").arg(QLatin1String(e));
             continue;
         }
-        inner << keyedColumn(first.shape, steps, c);
+        inner << keyedColumn(shape, steps, c);
     }
     const int keys = int(inner.size());
     for (size_t k = 0; k < sets.size(); ++k) {
@@ -517,7 +548,7 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
             kept << when;
     }
     return {steps,
-            assemble(first.shape, amounts, QStringLiteral("(") + summed + QStringLiteral(") P"),
+            assemble(shape, amounts, QStringLiteral("(") + summed + QStringLiteral(") P"),
                      everyGroup ? QString() : kept.join(QStringLiteral(" OR ")), commitment),
             true};
 }
@@ -628,7 +659,9 @@ QString statement(const LineStep& step) {
 }
 
 bool sameCombination(const LineStep& a, const LineStep& b) {
-    return a.shape == b.shape;
+    if (a.shape == b.shape) return true;
+    const std::vector<const LineStep*> both{&a, &b};
+    return withoutUnreadJoins(a.shape, both) == withoutUnreadJoins(b.shape, both);
 }
 
 bool worthAlone(const LineStep& step) {

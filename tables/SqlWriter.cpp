@@ -487,20 +487,40 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
     if (const QString w = combinedWhere(shared, sets); !w.isEmpty()) source += QStringLiteral(" WHERE ") + w;
     if (!compared.isEmpty()) source += groupedBy(int(compared.size()));
 
-    // The commitment, when its columns are read only where a line lacks its own values, is looked
-    // up here, once per group, and the groups summed by the columns read from it instead of by
-    // commitment: there are far fewer of those than commitments, and the outer statement then
-    // reads them from the summed row instead of joining the commitment for every commitment.
+    // The commitment, when its columns are read only where a line lacks its own values (and no
+    // step's own lines compare it), is looked up once per group of the summed lines, and those
+    // summed again by the columns read from it instead of by commitment: there are far fewer of
+    // those than commitments, so the steps' sums are tested on far fewer groups, and the outer
+    // statement reads them from the summed row instead of joining the commitment once more.
     const bool commitmentJoined = std::find(shape.joins.begin(), shape.joins.end(),
                                             Lookup::Commitment) != shape.joins.end();
     const std::optional<QString> commitmentWhen =
-        commitmentJoined ? keyNeededWhen(shape, steps, QStringLiteral("PKEMP")) : std::nullopt;
+        commitmentJoined && !setColumns.contains(QStringLiteral("PKEMP"))
+            ? keyNeededWhen(shape, steps, QStringLiteral("PKEMP"))
+            : std::nullopt;
     const QString& commitment = commitmentWhen ? kSummedCommitment : kJoinedCommitment;
+    if (commitmentWhen) {
+        QStringList regrouped;
+        for (const QString& c : compared) {
+            if (c != QLatin1String("PKEMP")) {
+                regrouped << QStringLiteral("P.") + c;
+                continue;
+            }
+            for (const char* e : kCommitmentColumns)
+                regrouped << QStringLiteral("E.%1 AS E_%1").arg(QLatin1String(e));
+        }
+        const int regroupedKeys = int(regrouped.size());
+        source = QStringLiteral("SELECT ") + regrouped.join(QStringLiteral(", ")) +
+                 QStringLiteral(", SUM(P.DEBIT) AS DEBIT, SUM(P.CREDI) AS CREDI, SUM(P.TSM_LN) AS TSM_LN FROM (") +
+                 source + QStringLiteral(") P LEFT JOIN %1 ON E.PKEMP = %2")
+                              .arg(lookupTable(Lookup::Commitment), keyedValue(commitmentWhen, QStringLiteral("PKEMP"))) +
+                 groupedBy(regroupedKeys);
+    }
     QStringList inner;
     for (const QString& c : read) {
         if (commitmentWhen && c == QLatin1String("PKEMP")) {
             for (const char* e : kCommitmentColumns)
-                inner << QStringLiteral("E.%1 AS E_%1").arg(QLatin1String(e));
+                inner << QStringLiteral("P.E_%1").arg(QLatin1String(e));
             continue;
         }
         inner << keyedColumn(shape, steps, c);
@@ -521,9 +541,6 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
     }
     QString summed = QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
                      source + QStringLiteral(") P");
-    if (commitmentWhen)
-        summed += QStringLiteral(" LEFT JOIN %1 ON E.PKEMP = %2")
-                      .arg(lookupTable(Lookup::Commitment), keyedValue(commitmentWhen, QStringLiteral("PKEMP")));
     if (keys > 0) summed += groupedBy(keys);
 
     QStringList amounts;

@@ -8,25 +8,34 @@ namespace tesmira::sql {
 
 namespace {
 
+// Where a statement reads the commitment's columns: from the joined commitment (E.<column>), or,
+// when the lines were summed with their commitment's columns already read, from the summed row
+// (P.E_<column>).
+const QString kJoinedCommitment = QStringLiteral("E.");
+const QString kSummedCommitment = QStringLiteral("P.E_");
+// The commitment's columns the classification expressions read.
+const char* const kCommitmentColumns[] = {"CATEC", "CATEC_ANT", "CFPRO_ANT"};
+
 struct ExprDef {
-    const char* sql;
+    QString sql;
     std::vector<Lookup> needs;
     std::vector<const char*> lineColumns; // journal columns it reads
 };
 
-ExprDef exprDef(Expr e) {
+ExprDef exprDef(Expr e, const QString& commitment = kJoinedCommitment) {
     using L = Lookup;
     switch (e) {
     case Expr::Function:
-        return {"COALESCE(P.CDFUNCAO, D.FUNCAO, SUBSTRING(E.CFPRO_ANT FROM 1 FOR 2))",
+        return {QStringLiteral("COALESCE(P.CDFUNCAO, D.FUNCAO, SUBSTRING(%1CFPRO_ANT FROM 1 FOR 2))").arg(commitment),
                 {L::Allocation, L::Commitment},
                 {"CDFUNCAO"}};
     case Expr::Subfunction:
-        return {"COALESCE(P.CDSUBFUNCAO, D.SUBFUNCAO, SUBSTRING(E.CFPRO_ANT FROM 4 FOR 3))",
+        return {QStringLiteral("COALESCE(P.CDSUBFUNCAO, D.SUBFUNCAO, SUBSTRING(%1CFPRO_ANT FROM 4 FOR 3))")
+                    .arg(commitment),
                 {L::Allocation, L::Commitment},
                 {"CDSUBFUNCAO"}};
     case Expr::Category:
-        return {"COALESCE(P.CDCATEC, E.CATEC, D.CATEC, E.CATEC_ANT)",
+        return {QStringLiteral("COALESCE(P.CDCATEC, %1CATEC, D.CATEC, %1CATEC_ANT)").arg(commitment),
                 {L::Allocation, L::Commitment},
                 {"CDCATEC"}};
     case Expr::GroupOrNone:
@@ -55,7 +64,7 @@ struct LookupDef {
     std::vector<const char*> lineColumns;
 };
 
-LookupDef lookupDef(Lookup l) {
+LookupDef lookupDef(Lookup l, const QString& commitment = kJoinedCommitment) {
     using L = Lookup;
     switch (l) {
     case L::SourceGroup:
@@ -87,10 +96,10 @@ LookupDef lookupDef(Lookup l) {
     case L::Commitment:
         return {"DESPES", 'E', QStringLiteral("E.PKEMP = P.PKEMP"), {}, {"PKEMP"}};
     case L::Category:
-        return {"TABCATEC", 'T', QStringLiteral("T.CATEC = ") + expression(Expr::Category),
+        return {"TABCATEC", 'T', QStringLiteral("T.CATEC = ") + exprDef(Expr::Category, commitment).sql,
                 exprDef(Expr::Category).needs, exprDef(Expr::Category).lineColumns};
     case L::Subfunction:
-        return {"TABSUBFUNCAO", 'S', QStringLiteral("S.SUBFUNCAO = ") + expression(Expr::Subfunction),
+        return {"TABSUBFUNCAO", 'S', QStringLiteral("S.SUBFUNCAO = ") + exprDef(Expr::Subfunction, commitment).sql,
                 exprDef(Expr::Subfunction).needs, exprDef(Expr::Subfunction).lineColumns};
     case L::BankAccount:
         return {"DESCON", 'C', QStringLiteral("C.CONTA = P.CONTA"), {}, {"CONTA"}};
@@ -143,8 +152,66 @@ const char* opText(Op op) {
     return " = ";
 }
 
-QString selected(const Selected& s) {
-    const QString c = column(s.column);
+QString parenthesised(const QString& s) {
+    return QLatin1Char('(') + s + QLatin1Char(')');
+}
+
+QString conditionWith(const Condition& c, const std::function<QString(const Column&)>& columnText) {
+    switch (c.kind) {
+    case Condition::Kind::Term:
+        if (c.op == Op::In)
+            return parenthesised(columnText(c.column) + QLatin1String(opText(c.op)) +
+                                 parenthesised(c.values.join(QLatin1Char(','))));
+        return parenthesised(columnText(c.column) + QLatin1String(opText(c.op)) + c.values.value(0));
+    case Condition::Kind::Not:
+        return QStringLiteral("(NOT ") + conditionWith(c.parts.front(), columnText) + QLatin1Char(')');
+    case Condition::Kind::All:
+    case Condition::Kind::Any: {
+        if (c.parts.size() == 1) return conditionWith(c.parts.front(), columnText);
+        QStringList parts;
+        for (const Condition& p : c.parts)
+            parts << conditionWith(p, columnText);
+        return parenthesised(
+            parts.join(c.kind == Condition::Kind::All ? QStringLiteral(" AND ") : QStringLiteral(" OR ")));
+    }
+    }
+    return QString();
+}
+
+// The writer's spelling of a column, a condition and the joins, reading the commitment's columns
+// where `commitment` says.
+QString spelledColumn(const Column& c, const QString& commitment) {
+    if (c.expr) return exprDef(*c.expr, commitment).sql;
+    if (c.lookup) return QString(QLatin1Char(lookupDef(*c.lookup).alias)) + QLatin1Char('.') + c.name;
+    return QStringLiteral("P.") + c.name;
+}
+
+QString spelledCondition(const Condition& c, const QString& commitment) {
+    return conditionWith(c, [&commitment](const Column& col) { return spelledColumn(col, commitment); });
+}
+
+// With the commitment's columns read from the summed row, the commitment is not joined again.
+QString spelledJoins(const std::vector<Lookup>& lookups, const QString& commitment) {
+    const bool summed = commitment != kJoinedCommitment;
+    QString out;
+    std::vector<char> aliases;
+    for (Lookup l : lookups) {
+        if (summed && l == Lookup::Commitment) continue;
+        const LookupDef d = lookupDef(l, commitment);
+        for (Lookup needed : d.needs)
+            if (std::find(lookups.begin(), lookups.end(), needed) == lookups.end())
+                throw std::logic_error("a lookup is joined without the lookup it needs");
+        if (std::find(aliases.begin(), aliases.end(), d.alias) != aliases.end())
+            throw std::logic_error("two lookups of one statement share an alias");
+        aliases.push_back(d.alias);
+        out += QStringLiteral("LEFT JOIN %1 %2 ON %3 ")
+                   .arg(QLatin1String(d.table), QString(QLatin1Char(d.alias)), d.on);
+    }
+    return out;
+}
+
+QString selected(const Selected& s, const QString& commitment) {
+    const QString c = spelledColumn(s.column, commitment);
     return s.as.isEmpty() ? c : c + QStringLiteral(" AS \"") + s.as + QLatin1Char('"');
 }
 
@@ -180,13 +247,13 @@ QString positions(const std::vector<int>& ps) {
 // The statement's select list around the amount columns, its FROM (over `source`), WHERE,
 // GROUP BY and ORDER BY. `amounts` is the number of columns that take the amount's place.
 QString assemble(const StepShape& shape, const QStringList& amounts, const QString& source,
-                 const QString& condition) {
+                 const QString& condition, const QString& commitment = kJoinedCommitment) {
     QStringList items;
     for (const Selected& s : shape.before)
-        items << selected(s);
+        items << selected(s, commitment);
     items << amounts;
     for (const Selected& s : shape.after)
-        items << selected(s);
+        items << selected(s, commitment);
     // A position among the selected columns, the amount columns skipped.
     const auto at = [&](int p) { return p <= int(shape.before.size()) ? p : p + int(amounts.size()); };
     std::vector<int> group;
@@ -196,21 +263,17 @@ QString assemble(const StepShape& shape, const QStringList& amounts, const QStri
     for (int p : shape.order)
         order.push_back(at(p));
     QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                  source + QLatin1Char(' ') + joins(shape.joins);
+                  source + QLatin1Char(' ') + spelledJoins(shape.joins, commitment);
     if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
     if (!group.empty()) sql += QStringLiteral(" GROUP BY ") + positions(group);
     if (!order.empty()) sql += QStringLiteral(" ORDER BY ") + positions(order);
     return sql;
 }
 
-QString parenthesised(const QString& s) {
-    return QLatin1Char('(') + s + QLatin1Char(')');
-}
-
-QString conjunction(const std::vector<const Condition*>& parts) {
+QString conjunction(const std::vector<const Condition*>& parts, const QString& commitment = kJoinedCommitment) {
     QStringList out;
     for (const Condition* c : parts)
-        out << condition(*c);
+        out << spelledCondition(*c, commitment);
     return out.join(QStringLiteral(" AND "));
 }
 
@@ -294,12 +357,14 @@ void usesOf(const Condition& c, std::vector<Lookup>& direct, std::vector<Expr>& 
 // commitment is only kept on lines that lack a value the lookup would give (the line's own
 // function, subfunction and category come first): lines with all their own values then sum
 // together whatever their commitment, and the lookups are made once per such group.
-QString keyedColumn(const StepShape& shape, const std::vector<const LineStep*>& steps, const QString& name) {
-    const QString plain = QStringLiteral("P.") + name;
+// When a line's lookup key is needed only where the line lacks a value of its own: the condition
+// that it lacks one; none when the key is needed on every line.
+std::optional<QString> keyNeededWhen(const StepShape& shape, const std::vector<const LineStep*>& steps,
+                                     const QString& name) {
     std::optional<Lookup> lookup;
     if (name == QLatin1String("FICHA_DES")) lookup = Lookup::Allocation;
     if (name == QLatin1String("PKEMP")) lookup = Lookup::Commitment;
-    if (!lookup) return plain;
+    if (!lookup) return std::nullopt;
     std::vector<Lookup> direct;
     std::vector<Expr> through;
     for (const auto* list : {&shape.before, &shape.after})
@@ -312,17 +377,58 @@ QString keyedColumn(const StepShape& shape, const std::vector<const LineStep*>& 
     for (const LineStep* s : steps)
         for (const Condition& c : s->conditions)
             usesOf(c, direct, through);
-    if (std::find(direct.begin(), direct.end(), *lookup) != direct.end()) return plain;
+    if (std::find(direct.begin(), direct.end(), *lookup) != direct.end()) return std::nullopt;
     QStringList lacking;
     for (Expr e : through) {
         const ExprDef d = exprDef(e);
         if (std::find(d.needs.begin(), d.needs.end(), *lookup) == d.needs.end()) continue;
-        if (e != Expr::Function && e != Expr::Subfunction && e != Expr::Category) return plain;
+        if (e != Expr::Function && e != Expr::Subfunction && e != Expr::Category) return std::nullopt;
         const QString own = QStringLiteral("P.%1 IS NULL").arg(QLatin1String(d.lineColumns.front()));
         if (!lacking.contains(own)) lacking << own;
     }
-    if (lacking.isEmpty()) return plain;
-    return QStringLiteral("CASE WHEN %1 THEN %2 END AS %3").arg(lacking.join(QStringLiteral(" OR ")), plain, name);
+    if (lacking.isEmpty()) return std::nullopt;
+    return lacking.join(QStringLiteral(" OR "));
+}
+
+QString keyedValue(const std::optional<QString>& when, const QString& name) {
+    const QString plain = QStringLiteral("P.") + name;
+    return when ? QStringLiteral("CASE WHEN %1 THEN %2 END").arg(*when, plain) : plain;
+}
+
+QString keyedColumn(const StepShape& shape, const std::vector<const LineStep*>& steps, const QString& name) {
+    const std::optional<QString> when = keyNeededWhen(shape, steps, name);
+    return when ? keyedValue(when, name) + QStringLiteral(" AS ") + name : QStringLiteral("P.") + name;
+}
+
+// Whether a step reads a lookup's columns (selected, compared, or through another lookup's join).
+bool readsLookup(const LineStep& step, Lookup l) {
+    std::vector<Lookup> direct;
+    std::vector<Expr> through;
+    for (const auto* list : {&step.shape.before, &step.shape.after})
+        for (const Selected& sel : *list)
+            usesOf(sel.column, direct, through);
+    usesOf(step.accounts, direct, through);
+    for (const Condition& c : step.conditions)
+        usesOf(c, direct, through);
+    for (Lookup joined : step.shape.joins) {
+        const std::vector<Lookup> needs = lookupDef(joined).needs;
+        direct.insert(direct.end(), needs.begin(), needs.end());
+    }
+    return std::find(direct.begin(), direct.end(), l) != direct.end();
+}
+
+// The shape without the source-group join when no step reads the source group: that table is
+// joined on its primary key, so the join neither adds nor drops a line, and steps that differ
+// only by it (Table 4's balances and movements) can share one statement.
+StepShape withoutUnreadJoins(StepShape shape, const std::vector<const LineStep*>& steps) {
+    const bool read = std::any_of(steps.begin(), steps.end(),
+                                  [](const LineStep* s) { return readsLookup(*s, Lookup::SourceGroup); });
+    if (!read) std::erase(shape.joins, Lookup::SourceGroup);
+    return shape;
+}
+
+StepShape combinedShape(const std::vector<const LineStep*>& steps) {
+    return withoutUnreadJoins(steps.front()->shape, steps);
 }
 
 // Steps summed line by line before the joins: the journal summed by every line column the rest
@@ -331,13 +437,13 @@ QString keyedColumn(const StepShape& shape, const std::vector<const LineStep*>& 
 // would be); then each step's amount over its set's sums, on the groups its joined conditions
 // keep.
 Combination preSummed(const std::vector<const LineStep*>& steps) {
-    const LineStep& first = *steps.front();
+    const StepShape shape = combinedShape(steps);
     QStringList read;
-    for (const Selected& s : first.shape.before)
+    for (const Selected& s : shape.before)
         lineColumnsOf(s.column, read);
-    for (const Selected& s : first.shape.after)
+    for (const Selected& s : shape.after)
         lineColumnsOf(s.column, read);
-    for (Lookup l : first.shape.joins)
+    for (Lookup l : shape.joins)
         for (const char* c : lookupDef(l).lineColumns)
             addLineColumn(read, QLatin1String(c));
     for (const LineStep* s : steps)
@@ -366,18 +472,59 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
             ps.push_back(i);
         return QStringLiteral(" GROUP BY ") + positions(ps);
     };
+    // A key needed only on lines that lack their own values is dropped from the others as they
+    // are summed, so that they sum together whatever their allocation or commitment (unless a
+    // step's own lines compare it).
+    QStringList setColumns;
+    for (const Condition& set : sets)
+        lineColumnsOf(set, setColumns);
     QStringList lines;
     for (const QString& c : compared)
-        lines << QStringLiteral("P.") + c;
+        lines << (setColumns.contains(c) ? QStringLiteral("P.") + c : keyedColumn(shape, steps, c));
     QString source = QStringLiteral("SELECT ") + lines.join(QStringLiteral(", ")) +
                      QStringLiteral(", SUM(P.DEBIT) AS DEBIT, SUM(P.CREDI) AS CREDI, COUNT(*) AS TSM_LN "
                                     "FROM CONDIA_TCE P");
     if (const QString w = combinedWhere(shared, sets); !w.isEmpty()) source += QStringLiteral(" WHERE ") + w;
     if (!compared.isEmpty()) source += groupedBy(int(compared.size()));
 
+    // The commitment, when its columns are read only where a line lacks its own values (and no
+    // step's own lines compare it), is looked up once per group of the summed lines, and those
+    // summed again by the columns read from it instead of by commitment: there are far fewer of
+    // those than commitments, so the steps' sums are tested on far fewer groups, and the outer
+    // statement reads them from the summed row instead of joining the commitment once more.
+    const bool commitmentJoined = std::find(shape.joins.begin(), shape.joins.end(),
+                                            Lookup::Commitment) != shape.joins.end();
+    const std::optional<QString> commitmentWhen =
+        commitmentJoined && !setColumns.contains(QStringLiteral("PKEMP"))
+            ? keyNeededWhen(shape, steps, QStringLiteral("PKEMP"))
+            : std::nullopt;
+    const QString& commitment = commitmentWhen ? kSummedCommitment : kJoinedCommitment;
+    if (commitmentWhen) {
+        QStringList regrouped;
+        for (const QString& c : compared) {
+            if (c != QLatin1String("PKEMP")) {
+                regrouped << QStringLiteral("P.") + c;
+                continue;
+            }
+            for (const char* e : kCommitmentColumns)
+                regrouped << QStringLiteral("E.%1 AS E_%1").arg(QLatin1String(e));
+        }
+        const int regroupedKeys = int(regrouped.size());
+        source = QStringLiteral("SELECT ") + regrouped.join(QStringLiteral(", ")) +
+                 QStringLiteral(", SUM(P.DEBIT) AS DEBIT, SUM(P.CREDI) AS CREDI, SUM(P.TSM_LN) AS TSM_LN FROM (") +
+                 source + QStringLiteral(") P LEFT JOIN %1 ON E.PKEMP = %2")
+                              .arg(lookupTable(Lookup::Commitment), keyedValue(commitmentWhen, QStringLiteral("PKEMP"))) +
+                 groupedBy(regroupedKeys);
+    }
     QStringList inner;
-    for (const QString& c : read)
-        inner << keyedColumn(first.shape, steps, c);
+    for (const QString& c : read) {
+        if (commitmentWhen && c == QLatin1String("PKEMP")) {
+            for (const char* e : kCommitmentColumns)
+                inner << QStringLiteral("P.E_%1").arg(QLatin1String(e));
+            continue;
+        }
+        inner << keyedColumn(shape, steps, c);
+    }
     const int keys = int(inner.size());
     for (size_t k = 0; k < sets.size(); ++k) {
         const int n = int(k) + 1;
@@ -403,7 +550,7 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
         const int n = int(i) + 1;
         const int k = setOf[i];
         const auto rest = joinedConditions(*steps[i]);
-        const QString when = rest.empty() ? QString() : parenthesised(conjunction(rest));
+        const QString when = rest.empty() ? QString() : parenthesised(conjunction(rest, commitment));
         const auto over = [&](const QString& c) {
             return when.isEmpty() ? QStringLiteral("SUM(P.%1)").arg(c)
                                   : QStringLiteral("SUM(CASE WHEN %1 THEN P.%2 END)").arg(when, c);
@@ -418,68 +565,27 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
             kept << when;
     }
     return {steps,
-            assemble(first.shape, amounts, QStringLiteral("(") + summed + QStringLiteral(") P"),
-                     everyGroup ? QString() : kept.join(QStringLiteral(" OR "))),
+            assemble(shape, amounts, QStringLiteral("(") + summed + QStringLiteral(") P"),
+                     everyGroup ? QString() : kept.join(QStringLiteral(" OR ")), commitment),
             true};
 }
 
 } // namespace
 
 QString expression(Expr e) {
-    return QLatin1String(exprDef(e).sql);
+    return exprDef(e).sql;
 }
 
 QString column(const Column& c) {
-    if (c.expr) return expression(*c.expr);
-    if (c.lookup) return QString(QLatin1Char(lookupDef(*c.lookup).alias)) + QLatin1Char('.') + c.name;
-    return QStringLiteral("P.") + c.name;
+    return spelledColumn(c, kJoinedCommitment);
 }
 
 QString joins(const std::vector<Lookup>& lookups) {
-    QString out;
-    std::vector<char> aliases;
-    for (Lookup l : lookups) {
-        const LookupDef d = lookupDef(l);
-        for (Lookup needed : d.needs)
-            if (std::find(lookups.begin(), lookups.end(), needed) == lookups.end())
-                throw std::logic_error("a lookup is joined without the lookup it needs");
-        if (std::find(aliases.begin(), aliases.end(), d.alias) != aliases.end())
-            throw std::logic_error("two lookups of one statement share an alias");
-        aliases.push_back(d.alias);
-        out += QStringLiteral("LEFT JOIN %1 %2 ON %3 ")
-                   .arg(QLatin1String(d.table), QString(QLatin1Char(d.alias)), d.on);
-    }
-    return out;
+    return spelledJoins(lookups, kJoinedCommitment);
 }
-
-namespace {
-
-QString conditionWith(const Condition& c, const std::function<QString(const Column&)>& columnText) {
-    switch (c.kind) {
-    case Condition::Kind::Term:
-        if (c.op == Op::In)
-            return parenthesised(columnText(c.column) + QLatin1String(opText(c.op)) +
-                                 parenthesised(c.values.join(QLatin1Char(','))));
-        return parenthesised(columnText(c.column) + QLatin1String(opText(c.op)) + c.values.value(0));
-    case Condition::Kind::Not:
-        return QStringLiteral("(NOT ") + conditionWith(c.parts.front(), columnText) + QLatin1Char(')');
-    case Condition::Kind::All:
-    case Condition::Kind::Any: {
-        if (c.parts.size() == 1) return conditionWith(c.parts.front(), columnText);
-        QStringList parts;
-        for (const Condition& p : c.parts)
-            parts << conditionWith(p, columnText);
-        return parenthesised(
-            parts.join(c.kind == Condition::Kind::All ? QStringLiteral(" AND ") : QStringLiteral(" OR ")));
-    }
-    }
-    return QString();
-}
-
-} // namespace
 
 QString condition(const Condition& c) {
-    return conditionWith(c, [](const Column& col) { return column(col); });
+    return spelledCondition(c, kJoinedCommitment);
 }
 
 std::optional<Expr> onlyExpression(const Condition& c) {
@@ -570,7 +676,9 @@ QString statement(const LineStep& step) {
 }
 
 bool sameCombination(const LineStep& a, const LineStep& b) {
-    return a.shape == b.shape;
+    if (a.shape == b.shape) return true;
+    const std::vector<const LineStep*> both{&a, &b};
+    return withoutUnreadJoins(a.shape, both) == withoutUnreadJoins(b.shape, both);
 }
 
 bool worthAlone(const LineStep& step) {

@@ -9,18 +9,19 @@
 // measurement runs in a process of its own (this program, called back with --child), so that
 // each starts with the same cold engine cache and its peak memory is its own; every figure is
 // the median of three such runs. After the tables comes the package: every printable table
-// computed in one snapshot through one print plan and written as JSON. Beside the floor
-// it measures what other designs would start from: reading the year's lines once (through the
-// driver and through the client library's calls) and grouping them once by account.
+// computed in one snapshot through one print plan, as the tool prints it, written as JSON and
+// as one PDF. Beside the floor it measures what other designs would start from: reading the
+// year's lines once (through the driver and through the client library's calls) and grouping
+// them once by account.
 #include "cli/JsonOutput.h"
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "demo/DemoLedger.h"
+#include "reports/PackagePrint.h"
 #include "reports/PrintFlow.h"
-#include "reports/Signatures.h"
+#include "reports/ReportPainter.h"
 #include "reports/TableModules.h"
 #include "reports/TablePrint.h"
-#include "tables/PrintPlan.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -202,37 +203,30 @@ int child(const QString& home, const QString& what, QueryMode mode) {
                 .arg(kYear));
         statements = module.statementCount() - before;
         if (r.isEmpty()) return 1;
-    } else if (what == QLatin1String("package")) {
-        // Every printable table computed in one snapshot through one plan, then written as the
-        // tool writes each table (JSON); the package's PDF is measured where it is made.
+    } else if (what == QLatin1String("package") || what == QLatin1String("package-pdf")) {
+        // Every printable table as the tool prints the package: one snapshot, one plan, then
+        // each table's JSON, or the one PDF with its contents page.
         module.forecastSetting = forecastSetting(module.settings());
-        const auto [from, to] = quarterDates(kQuarter, kYear);
         std::vector<TableId> tables;
         for (TableId t : allTables())
             if (t != TableId::Q7) tables.push_back(t);
         const qint64 before = module.statementCount();
         timer.start();
-        QByteArray json;
-        {
-            // What a print writes goes into the ledger before the snapshot: the revenue codes Table 1
-            // joins on, a signature file waiting in the data folder.
-            normaliseRevenueCodes();
-            prepareSignatures(module);
-            const Tdm::Snapshot snapshot(module);
-            const PeriodBounds period{module.cliente().MEXER, dateLiteral(from), dateLiteral(to), 1};
-            planTables(TableContext{period, LedgerSession(module), TableSettings{module.forecastSetting}},
-                       tables);
-            for (TableId t : tables) {
-                const TablePrint print = printTable(module, TableRequest{t, kQuarter, {}, {}, 1}, nullptr);
-                if (!print.refusal.isEmpty()) {
-                    std::fprintf(stderr, "%s\n", qPrintable(print.refusal));
-                    return 1;
-                }
-                json += tableJson(tableName(t), print.fromText, print.toText, 1, printedSheet(print).rowSets);
-            }
+        const PackagePrint package = printPackage(module, PackageRequest{tables, kQuarter, {}, {}, 1}, nullptr);
+        if (!package.refusal.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(package.refusal));
+            return 1;
+        }
+        QByteArray output;
+        if (what == QLatin1String("package-pdf")) {
+            output = report::pdfDocument(packageReport(module, package), packageTitle(package));
+        } else {
+            for (const TablePrint& print : package.prints)
+                output += tableJson(tableName(print.module->id()), print.fromText, print.toText, 1,
+                                    printedSheet(print).rowSets);
         }
         statements = module.statementCount() - before;
-        if (json.isEmpty()) return 1;
+        if (output.isEmpty()) return 1;
     } else {
         module.forecastSetting = forecastSetting(module.settings());
         const std::optional<TableId> table = parseTable(what);
@@ -390,12 +384,13 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
     std::map<QString, double> printable; // the nine printable tables printed one by one, by mode
     std::map<QString, double> worstTable;   // the largest ratio of a single table other than 9
     std::map<QString, double> table9;
-    std::map<QString, Figures> package;
+    std::map<QString, Figures> package, packagePdf;
     QStringList rows = tables;
-    if (withPackage) rows << QStringLiteral("package");
+    if (withPackage) rows << QStringLiteral("package") << QStringLiteral("package-pdf");
     for (const QString& t : rows) {
-        const bool isPackage = t == QLatin1String("package");
-        QString row = (isPackage ? QStringLiteral("pacote") : t).leftJustified(8);
+        const bool isPdf = t == QLatin1String("package-pdf");
+        const bool isPackage = isPdf || t == QLatin1String("package");
+        QString row = (isPdf ? QStringLiteral("pct.PDF") : isPackage ? QStringLiteral("pacote") : t).leftJustified(8);
         for (const QString& m : modes) {
             const auto f = median(home, t, qPrintable(m));
             if (!f) {
@@ -408,7 +403,7 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
                 column(QString::number(f->statements), 8) +
                 column(f->megabytes < 0 ? QStringLiteral("n/d") : QString::number(f->megabytes, 'f', 0), 7);
             if (isPackage) {
-                package[m] = *f;
+                (isPdf ? packagePdf : package)[m] = *f;
             } else {
                 if (t != QLatin1String("7")) printable[m] += f->seconds;
                 if (t == QLatin1String("9"))
@@ -419,7 +414,6 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
         }
         say(row);
     }
-    // The package's PDF row goes here once the package writes its PDF (target ≤ 6× the floor).
     for (const QString& m : modes) {
         QString line = QStringLiteral("%1:").arg(m);
         if (table9.count(m))
@@ -430,6 +424,10 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
             line += QStringLiteral(" pacote JSON = %1× (meta ≤ 5×), pico %2 MB (meta ≤ 200);")
                         .arg(package[m].seconds / floor, 0, 'f', 1)
                         .arg(package[m].megabytes, 0, 'f', 0);
+        if (packagePdf.count(m))
+            line += QStringLiteral(" pacote PDF = %1× (meta ≤ 6×), pico %2 MB;")
+                        .arg(packagePdf[m].seconds / floor, 0, 'f', 1)
+                        .arg(packagePdf[m].megabytes, 0, 'f', 0);
         line += QStringLiteral(" os quadros impressos um a um somam %1× o piso").arg(printable[m] / floor, 0, 'f', 1);
         say(line);
     }

@@ -130,16 +130,20 @@ void SignatureSet::addMissingFields() {
         // A document written elsewhere with another type for a known field (a flag for a role
         // index) would refuse every value put in it, and every later save with it.
         PacketField& stored = packet_.fields[size_t(col)];
+        if (stored.type != f.type) {
+            stored.type = f.type;
+            stored.subtype.clear();
+            for (auto& row : packet_.rows)
+                row[size_t(col)] = conformed(row.at(size_t(col)), f.type);
+        }
         // A narrower text field would refuse what the window lets be typed; a wider one keeps its
-        // values.
-        if (stored.type == f.type && f.type == PacketType::String)
+        // values. A document that gave no width gets one its own values fit in, or it could be
+        // read but never saved again.
+        if (f.type == PacketType::String) {
             stored.width = std::max(stored.width, f.width);
-        if (stored.type == f.type) continue;
-        stored.type = f.type;
-        stored.subtype.clear();
-        if (f.type == PacketType::String) stored.width = std::max(stored.width, f.width);
-        for (auto& row : packet_.rows)
-            row[size_t(col)] = conformed(row.at(size_t(col)), f.type);
+            for (const auto& row : packet_.rows)
+                stored.width = std::max(stored.width, int(row.at(size_t(col)).toString().size()));
+        }
     }
 }
 

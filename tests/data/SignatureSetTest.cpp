@@ -1,3 +1,4 @@
+#include "data/DataPacket.h"
 #include "data/SignatureSet.h"
 #include "data/StoredDocuments.h"
 #include "support/LedgerFixture.h"
@@ -58,6 +59,32 @@ EntitySignatures entity(const char* code, const char* name) {
     e.places[1].faz = true;
     e.places[1].nome = QLatin1String(name);
     return e;
+}
+
+// A document that gives a text field no width, with a value longer than this program's width
+// for it: read, edited and written again with every value kept.
+TEST(SignatureSetTest, AStoredValueWiderThanTheFieldIsKeptAndSavesGoOn) {
+    const QString longCode(40, QLatin1Char('9'));
+    const QByteArray xml =
+        QStringLiteral("<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA>"
+                       "<FIELDS><FIELD attrname=\"COD_EMPRESA\" fieldtype=\"string\"/>"
+                       "<FIELD attrname=\"NOME_CENTRO\" fieldtype=\"string\" WIDTH=\"30\"/></FIELDS>"
+                       "<PARAMS/></METADATA><ROWDATA><ROW COD_EMPRESA=\"%1\" NOME_CENTRO=\"MARIA\"/>"
+                       "</ROWDATA></DATAPACKET>")
+            .arg(longCode)
+            .toUtf8();
+    SignatureSet set;
+    set.adopt(readPacket(xml));
+    set.put(entity("2", "CONTADOR"));
+    QByteArray written;
+    ASSERT_NO_THROW(written = writePacket(set.packet()));
+    const DataPacket back = readPacket(written);
+    const int code = back.fieldIndex(QStringLiteral("COD_EMPRESA"));
+    ASSERT_GE(code, 0);
+    QStringList codes;
+    for (const auto& row : back.rows)
+        codes << row.at(size_t(code)).toString();
+    EXPECT_TRUE(codes.contains(longCode)) << codes.join(QLatin1Char(',')).toStdString();
 }
 
 // Two workstations open the window at the same time and confirm different entities: neither

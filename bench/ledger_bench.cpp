@@ -207,12 +207,10 @@ int child(const QString& home, const QString& what, QueryMode mode) {
         // Every printable table as the tool prints the package: one snapshot, one plan, then
         // each table's JSON, or the one PDF with its contents page.
         module.forecastSetting = forecastSetting(module.settings());
-        std::vector<TableId> tables;
-        for (TableId t : allTables())
-            if (t != TableId::Q7) tables.push_back(t);
         const qint64 before = module.statementCount();
         timer.start();
-        const PackagePrint package = printPackage(module, PackageRequest{tables, kQuarter, {}, {}, 1}, nullptr);
+        const PackagePrint package =
+            printPackage(module, PackageRequest{printableTables(), kQuarter, {}, {}, 1}, nullptr);
         if (!package.refusal.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(package.refusal));
             return 1;

@@ -98,6 +98,45 @@ QString keyLiteral(const QVariant& v) {
 
 } // namespace
 
+Condition keyListed(const Column& column, const QStringList& literals) {
+    // Whole numbers in runs of consecutive keys are tested as ranges: the server tests a list one
+    // value after another on every line, and most lookups number their keys in blocks.
+    std::vector<qlonglong> numbers;
+    for (const QString& l : literals) {
+        bool whole = false;
+        numbers.push_back(l.toLongLong(&whole));
+        if (!whole) {
+            Condition listed = term(column, Op::In, QString());
+            listed.values = literals;
+            return listed;
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    constexpr size_t kShortestRange = 3;
+    std::vector<Condition> parts;
+    QStringList single;
+    for (size_t from = 0; from < numbers.size();) {
+        size_t to = from + 1;
+        while (to < numbers.size() && numbers[to] == numbers[to - 1] + 1)
+            ++to;
+        if (to - from >= kShortestRange) {
+            parts.push_back(allOf({term(column, Op::Ge, QString::number(numbers[from])),
+                                   term(column, Op::Le, QString::number(numbers[to - 1]))}));
+        } else {
+            for (size_t i = from; i < to; ++i)
+                single << QString::number(numbers[i]);
+        }
+        from = to;
+    }
+    if (!single.isEmpty()) {
+        Condition listed = term(column, Op::In, QString());
+        listed.values = single;
+        parts.push_back(std::move(listed));
+    }
+    return parts.size() == 1 ? parts.front() : anyOf(std::move(parts));
+}
+
 ValueLists::ValueLists(Tdm& db, const std::vector<const LineStep*>& steps) {
     // The conditions on expressions that read lookups, and per lookup the sources they test.
     std::map<Lookup, std::vector<std::pair<size_t, size_t>>> tested; // condition, source
@@ -166,9 +205,7 @@ std::optional<Condition> ValueLists::onLine(const Condition& c) const {
         const std::optional<QStringList>& keys = keys_[index][s];
         if (!keys) return std::nullopt;
         if (keys->isEmpty()) continue; // no lookup row gives the line a value that holds
-        Condition listed = term(Column::line(qPrintable(sources[s].lineKey)), Op::In, QString());
-        listed.values = *keys;
-        parts.push_back(std::move(listed));
+        parts.push_back(keyListed(Column::line(qPrintable(sources[s].lineKey)), *keys));
     }
     return parts.size() == 1 ? parts.front() : anyOf(std::move(parts));
 }
@@ -241,6 +278,25 @@ void answerSteps(Tdm& db, const std::vector<const LineStep*>& steps, const Value
                                [&](const auto& c) { return sql::sameCombination(sent[c.front()], sent[i]); });
         if (it == combinations.end()) it = combinations.emplace(combinations.end());
         it->push_back(i);
+    }
+    // Totals read from lines that another combination groups anyway (a step of it reads the same
+    // accounts) are summed from its groups instead of reading those lines again: the package's
+    // transfers, from Table 4's bank lines.
+    for (auto it = combinations.begin(); it != combinations.end();) {
+        const auto into = std::find_if(combinations.begin(), combinations.end(), [&](const auto& c) {
+            return &c != &*it && std::all_of(it->begin(), it->end(), [&](size_t i) {
+                       return sql::sumsInto(sent[i], sent[c.front()]) &&
+                              std::any_of(c.begin(), c.end(),
+                                          [&](size_t k) { return sent[k].accounts == sent[i].accounts; });
+                   });
+        });
+        if (into == combinations.end()) {
+            ++it;
+            continue;
+        }
+        // Right after the first step, whose shape the statement takes, so they go with it.
+        into->insert(into->begin() + 1, it->begin(), it->end());
+        it = combinations.erase(it);
     }
     for (const auto& all : combinations) {
         // Alone, a step is sent as it is when it asks for it.

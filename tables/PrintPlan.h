@@ -33,6 +33,10 @@ void planTables(const TableContext& context, const std::vector<TableId>& tables)
 // The same for a print given by its dates (the period's money unit changes no statement).
 void planTables(Tdm& db, const QDate& from, const QDate& to, const std::vector<TableId>& tables);
 
+// The line's `column` is one of the listed keys (literals as a lookup's keys are written): whole
+// numbers in runs of consecutive keys as ranges, any other key in a list.
+Condition keyListed(const Column& column, const QStringList& literals);
+
 // Value lists: the lookups that the steps' conditions on classification expressions read
 // (allocations, commitments, bank accounts: small tables) read once, each as the keys whose
 // row makes the condition hold, so that the journal is scanned with plain conditions on the

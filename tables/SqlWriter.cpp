@@ -414,8 +414,75 @@ bool readsLookup(const LineStep& step, Lookup l) {
         const std::vector<Lookup> needs = lookupDef(joined).needs;
         direct.insert(direct.end(), needs.begin(), needs.end());
     }
+    for (Expr e : through) {
+        const std::vector<Lookup> needs = exprDef(e).needs;
+        direct.insert(direct.end(), needs.begin(), needs.end());
+    }
     return std::find(direct.begin(), direct.end(), l) != direct.end();
 }
+
+// Lookups joined on their table's key: a left join on one neither adds nor drops a line.
+bool joinedOnKey(Lookup l) {
+    switch (l) {
+    case Lookup::SourceGroup:
+    case Lookup::ApplicationCode:
+    case Lookup::ApplicationCodeLineFirst:
+    case Lookup::ApplicationCodeAccountFirst:
+    case Lookup::BankAccount:
+    case Lookup::Entity:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A step that selects nothing: one total of every line it keeps.
+bool isTotal(const LineStep& s) {
+    return s.shape.before.empty() && s.shape.after.empty();
+}
+
+// Exact decimals as the driver gives them ("-12.30"): summed in units of their last place.
+struct DecimalSum {
+    qint64 units = 0;
+    int scale = -1;
+    bool any = false;
+
+    void add(const QVariant& v) {
+        if (v.isNull()) return;
+        QString t = v.toString().trimmed();
+        const bool negative = t.startsWith(QLatin1Char('-'));
+        if (negative || t.startsWith(QLatin1Char('+'))) t.remove(0, 1);
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        const QString whole = dot < 0 ? t : t.left(dot);
+        const QString part = dot < 0 ? QString() : t.mid(dot + 1);
+        bool okWhole = true, okPart = true;
+        qint64 value = whole.isEmpty() ? 0 : whole.toLongLong(&okWhole);
+        const qint64 fraction = part.isEmpty() ? 0 : part.toLongLong(&okPart);
+        if (!okWhole || !okPart) throw std::logic_error("an amount that is not a decimal number");
+        rescale(int(part.size()));
+        for (int i = 0; i < scale; ++i)
+            value *= 10;
+        qint64 f = fraction;
+        for (int i = int(part.size()); i < scale; ++i)
+            f *= 10;
+        units += negative ? -(value + f) : value + f;
+        any = true;
+    }
+    void rescale(int s) {
+        if (scale < 0) scale = 0;
+        for (; scale < s; ++scale)
+            units *= 10;
+    }
+    QString text() const {
+        const qint64 a = units < 0 ? -units : units;
+        qint64 p = 1;
+        for (int i = 0; i < scale; ++i)
+            p *= 10;
+        QString out = QString::number(a / p);
+        if (scale > 0) out += QLatin1Char('.') + QString::number(a % p).rightJustified(scale, QLatin1Char('0'));
+        return units < 0 ? QLatin1Char('-') + out : out;
+    }
+};
 
 // The shape without the source-group join when no step reads the source group: that table is
 // joined on its primary key, so the join neither adds nor drops a line, and steps that differ
@@ -681,6 +748,21 @@ bool sameCombination(const LineStep& a, const LineStep& b) {
     return withoutUnreadJoins(a.shape, both) == withoutUnreadJoins(b.shape, both);
 }
 
+bool sumsInto(const LineStep& total, const LineStep& other) {
+    if (!isTotal(total) || isTotal(other)) return false;
+    std::vector<Lookup> either = total.shape.joins;
+    either.insert(either.end(), other.shape.joins.begin(), other.shape.joins.end());
+    const auto joins = [](const LineStep& s, Lookup l) {
+        return std::find(s.shape.joins.begin(), s.shape.joins.end(), l) != s.shape.joins.end();
+    };
+    for (Lookup l : either) {
+        if (joins(total, l) == joins(other, l)) continue;
+        // Joined by one of them alone: the total must not read it, and the join must keep every line once.
+        if (readsLookup(total, l) || !joinedOnKey(l)) return false;
+    }
+    return true;
+}
+
 bool worthAlone(const LineStep& step) {
     return step.shape.preSum;
 }
@@ -693,11 +775,25 @@ Combination combined(const std::vector<const LineStep*>& steps) {
 
 QueryResult stepResult(const QueryResult& result, const Combination& c, int n) {
     const LineStep& step = *c.steps[size_t(n) - 1];
-    const int before = int(step.shape.before.size());
+    // Every step of a combination is read at the columns of its shape (that of its first step).
+    const int before = int(c.steps.front()->shape.before.size());
     const int width = c.counted ? 2 : 1;
     const int afterSteps = before + width * int(c.steps.size());
     const QStringList& names = result.columns();
     const int amount = before + width * (n - 1);
+    if (isTotal(step) && !isTotal(*c.steps.front())) {
+        // A total answered by a statement that groups its lines: the sum of its groups.
+        DecimalSum sum;
+        qint64 lines = 0;
+        for (int rec = 0; rec < result.size(); ++rec) {
+            const qint64 count = c.counted ? result.value(rec, amount + 1).toLongLong() : 1;
+            if (count <= 0) continue;
+            lines += count;
+            sum.add(result.value(rec, amount));
+        }
+        if (lines == 0 || !sum.any) return QueryResult({step.column}, {});
+        return QueryResult({step.column}, {{QVariant(sum.text())}});
+    }
     QStringList columns = names.mid(0, before);
     columns << step.column;
     columns << names.mid(afterSteps);

@@ -58,6 +58,10 @@ struct Combination {
 // Whether two steps can share a statement: they have the same shape. The conditions they share
 // are tested once; each step's sum tests the rest of its own.
 bool sameCombination(const LineStep& a, const LineStep& b);
+// Whether a step that sums its lines into one total can be answered by the statement of `other`'s
+// combination, from the sum of its groups: the lookups the two join differently are read by
+// neither and joined on their key.
+bool sumsInto(const LineStep& total, const LineStep& other);
 // Whether a step with no other of its shape still gains from the combined (pre-summed) form.
 bool worthAlone(const LineStep& step);
 // The statement that answers `steps` (all of one combination) together: the lines summed first

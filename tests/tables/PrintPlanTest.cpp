@@ -232,6 +232,30 @@ TEST_P(PrintPlanTest, ConditionsTestedOnTheLineKeepEveryLineTheirLookupsKeep) {
     EXPECT_TRUE(quotedAccount) << "the account whose code holds a quote is listed";
 }
 
+// Listed keys are written as ranges only where every whole number inside is listed.
+TEST(KeyListedTest, RunsOfConsecutiveKeysBecomeRangesAndNothingElseIsAdded) {
+    struct Case {
+        QStringList keys;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {{"101", "102", "103", "104", "201", "202", "203"},
+         "(((P.FICHA_DES >= 101) AND (P.FICHA_DES <= 104)) OR ((P.FICHA_DES >= 201) AND (P.FICHA_DES <= 203)))"},
+        // Runs shorter than three stay listed; the order the lookup gave and repeats do not matter.
+        {{"9", "5", "1", "2", "7", "8", "5"}, "(((P.FICHA_DES >= 7) AND (P.FICHA_DES <= 9)) OR (P.FICHA_DES IN (1,2,5)))"},
+        {{"8", "5", "1", "2", "5"}, "(P.FICHA_DES IN (1,2,5,8))"},
+        {{"7", "3", "4", "5", "10"}, "(((P.FICHA_DES >= 3) AND (P.FICHA_DES <= 5)) OR (P.FICHA_DES IN (7,10)))"},
+        {{"-1", "0", "1"}, "((P.FICHA_DES >= -1) AND (P.FICHA_DES <= 1))"},
+        {{"42"}, "(P.FICHA_DES IN (42))"},
+        // Text keys are never ranges, even when some of them are digits.
+        {{"'1'", "'2'", "'3'"}, "(P.FICHA_DES IN ('1','2','3'))"},
+        {{"1", "2", "'3'"}, "(P.FICHA_DES IN (1,2,'3'))"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sql::condition(keyListed(Column::line("FICHA_DES"), c.keys)).toStdString(), c.sql)
+            << c.keys.join(QLatin1Char(' ')).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Ledgers, PrintPlanTest, ::testing::ValuesIn(kLedgers),
                          [](const ::testing::TestParamInfo<LedgerCase>& info) {
                              QString name = QLatin1String(info.param.name);

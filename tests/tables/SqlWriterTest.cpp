@@ -3,6 +3,7 @@
 #include "tables/TEnsinoQ2.h"
 #include "tables/TEnsinoQ3.h"
 #include "tables/TEnsinoQ4.h"
+#include "tables/TEnsinoQ8.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -63,6 +64,26 @@ TEST(SqlWriterTest, StepsShareAStatementWhenTheyHaveTheSameShape) {
         EXPECT_EQ(sql::sameCombination(c.a, c.b), c.together) << c.name << ": " << c.why;
         EXPECT_EQ(sql::sameCombination(c.b, c.a), c.together) << c.name << " (reversed)";
     }
+}
+
+// A total is summed from the groups of another statement only where that statement reads every line
+// the total reads, once: the lookups they join differently are read by neither and joined on a key.
+TEST(SqlWriterTest, ATotalIsSummedFromAnotherStatementOnlyWhereItsLinesAreTheSame) {
+    const auto q3 = TEnsinoQ3::DataLines(period(), Table3Kind::Source);
+    const auto q4 = TEnsinoQ4::DataLines(period());
+    const LineStep transfers = TEnsinoQ8::TransfersStep(period());
+    const CombinationCase cases[] = {
+        {"transfers into table 4's cash entries", transfers, stepOf(q4, 1, 1), true,
+         "the same bank account and entity; the application code and source are read by neither"},
+        {"transfers into table 4's control entries", transfers, stepOf(q4, 6, 1), true,
+         "the control rows join the source group on its key"},
+        {"transfers into table 3", transfers, stepOf(q3, 1, 2), false,
+         "the transfers read the bank account, which the expense statement does not join"},
+        {"table 4 into the transfers", stepOf(q4, 1, 1), transfers, false, "table 4 selects its groups"},
+        {"transfers into transfers", transfers, transfers, false, "a total has no groups to sum"},
+    };
+    for (const CombinationCase& c : cases)
+        EXPECT_EQ(sql::sumsInto(c.a, c.b), c.together) << c.name << ": " << c.why;
 }
 
 TEST(SqlWriterTest, AJoinWithoutTheLookupItReadsOrTwoLookupsUnderOneAliasAreRefused) {

@@ -332,9 +332,26 @@ QString combinedWhere(const std::vector<const Condition*>& shared, const std::ve
     if (!shared.empty()) parts << conjunction(shared);
     const bool everyLine = std::any_of(owns.begin(), owns.end(), [](const Condition& o) { return o.isEmpty(); });
     if (!everyLine) {
+        // Sets whose conditions differ only in their first part (their accounts) are tested
+        // together, (rest AND (first OR first…)): the rest, a long code list, is written once for
+        // all of them, and the server plans its index scans once.
+        std::vector<std::pair<std::vector<Condition>, std::vector<Condition>>> byRest;
+        for (const Condition& o : owns) {
+            const std::vector<Condition> own =
+                o.kind == Condition::Kind::All ? o.parts : std::vector<Condition>{o};
+            const std::vector<Condition> rest(own.begin() + 1, own.end());
+            auto it = std::find_if(byRest.begin(), byRest.end(), [&](const auto& g) { return g.first == rest; });
+            if (it == byRest.end()) it = byRest.insert(byRest.end(), {rest, {}});
+            if (std::find(it->second.begin(), it->second.end(), own.front()) == it->second.end())
+                it->second.push_back(own.front());
+        }
         QStringList any;
-        for (const Condition& o : owns)
-            if (const QString c = parenthesised(condition(o)); !any.contains(c)) any << c;
+        for (const auto& [rest, firsts] : byRest) {
+            std::vector<Condition> all{firsts.size() == 1 ? firsts.front() : anyOf(firsts)};
+            all.insert(all.end(), rest.begin(), rest.end());
+            const QString c = parenthesised(condition(all.size() == 1 ? all.front() : allOf(all)));
+            if (!any.contains(c)) any << c;
+        }
         parts << (any.size() == 1 ? any.front() : parenthesised(any.join(QStringLiteral(" OR "))));
     }
     return parts.join(QStringLiteral(" AND "));
@@ -593,6 +610,33 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
         inner << keyedColumn(shape, steps, c);
     }
     const int keys = int(inner.size());
+    // Each distinct part of the sets' conditions (an account list, a code list) is tested once per
+    // group as a flag, and a set's sums test its parts' flags: the server then compiles each list
+    // once instead of three times for every set that has it, which on Table 1's many code lists
+    // took longer than reading its lines.
+    std::vector<Condition> parts;
+    std::vector<QStringList> flagsOf(sets.size());
+    for (size_t k = 0; k < sets.size(); ++k) {
+        if (sets[k].isEmpty()) continue;
+        const std::vector<Condition> own =
+            sets[k].kind == Condition::Kind::All ? sets[k].parts : std::vector<Condition>{sets[k]};
+        for (const Condition& part : own) {
+            auto it = std::find(parts.begin(), parts.end(), part);
+            if (it == parts.end()) it = parts.insert(parts.end(), part);
+            const QString flag = QStringLiteral("P.TSM_F%1 = 1").arg(int(it - parts.begin()) + 1);
+            if (!flagsOf[k].contains(flag)) flagsOf[k] << flag;
+        }
+    }
+    QString flagged = source;
+    if (!parts.empty()) {
+        QStringList flags;
+        for (size_t f = 0; f < parts.size(); ++f)
+            flags << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS TSM_F%2")
+                         .arg(parenthesised(condition(parts[f])))
+                         .arg(int(f) + 1);
+        flagged = QStringLiteral("SELECT P.*, ") + flags.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
+                  source + QStringLiteral(") P");
+    }
     for (size_t k = 0; k < sets.size(); ++k) {
         const int n = int(k) + 1;
         if (sets[k].isEmpty()) {
@@ -601,13 +645,13 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
                   << QStringLiteral("SUM(P.TSM_LN) AS TSM_L%1").arg(n);
             continue;
         }
-        const QString when = parenthesised(condition(sets[k]));
+        const QString when = parenthesised(flagsOf[k].join(QStringLiteral(" AND ")));
         inner << QStringLiteral("SUM(CASE WHEN %1 THEN P.DEBIT END) AS TSM_D%2").arg(when).arg(n)
               << QStringLiteral("SUM(CASE WHEN %1 THEN P.CREDI END) AS TSM_C%2").arg(when).arg(n)
               << QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN P.TSM_LN END),0) AS TSM_L%2").arg(when).arg(n);
     }
     QString summed = QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-                     source + QStringLiteral(") P");
+                     flagged + QStringLiteral(") P");
     if (keys > 0) summed += groupedBy(keys);
 
     QStringList amounts;

@@ -8,7 +8,7 @@
 // Each ledger is made once per seed and size and kept under the cache folder. Every
 // measurement runs in a process of its own (this program, called back with --child), so that
 // each starts with the same cold engine cache and its peak memory is its own; every figure is
-// the median of three such runs. After the tables comes the package: every printable table
+// the median of three such runs, taken in three rounds over all the rows. After the tables comes the package: every printable table
 // computed in one snapshot through one print plan, as the tool prints it, written as JSON and
 // as one PDF. Beside the floor it measures what other designs would start from: reading the
 // year's lines once (through the driver and through the client library's calls) and grouping
@@ -271,17 +271,12 @@ std::optional<Figures> measure(const QString& home, const QString& what, const c
     return Figures{parts[0].toDouble() / 1000.0, parts[1].toLongLong(), parts[2].trimmed().toDouble()};
 }
 
-// The median of three runs by time, each in a fresh process: every run sends the same
-// statements; the peak memory is the largest of the three.
-std::optional<Figures> median(const QString& home, const QString& what, const char* mode) {
-    std::vector<Figures> runs;
-    for (int i = 0; i < 3; ++i) {
-        const auto f = measure(home, what, mode);
-        if (!f) return std::nullopt;
-        runs.push_back(*f);
-    }
+// The median of a row's runs by time (every run sends the same statements; the peak memory is
+// the largest of them); none unless every round measured it.
+std::optional<Figures> medianOf(std::vector<Figures> runs, size_t rounds) {
+    if (runs.size() != rounds || runs.empty()) return std::nullopt;
     std::sort(runs.begin(), runs.end(), [](const Figures& a, const Figures& b) { return a.seconds < b.seconds; });
-    Figures m = runs[1];
+    Figures m = runs[runs.size() / 2];
     for (const Figures& f : runs)
         m.megabytes = std::max(m.megabytes, f.megabytes);
     return m;
@@ -352,8 +347,22 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
             .arg(kQuarter)
             .arg(kYear));
 
-    // The floor: the median of three separate scans, each in a fresh process like the tables.
-    const auto floorRun = median(home, QStringLiteral("floor"), "each");
+    // Three rounds, each measuring the floor and then every row once, every run in a fresh
+    // process: a burst of load on the shared machine then falls on one run of many rows instead
+    // of on all three runs of one, and the floor is taken across the whole run like the rows.
+    constexpr size_t kRounds = 3;
+    QStringList rows = tables;
+    if (withPackage) rows << QStringLiteral("package") << QStringLiteral("package-pdf");
+    std::vector<Figures> floorRuns;
+    std::map<std::pair<QString, QString>, std::vector<Figures>> runs; // by row and mode
+    for (size_t round = 1; round <= kRounds; ++round) {
+        say(QStringLiteral("  rodada %1 de %2…").arg(round).arg(kRounds));
+        if (const auto f = measure(home, QStringLiteral("floor"), "each")) floorRuns.push_back(*f);
+        for (const QString& t : rows)
+            for (const QString& m : modes)
+                if (const auto f = measure(home, t, qPrintable(m))) runs[{t, m}].push_back(*f);
+    }
+    const auto floorRun = medianOf(floorRuns, kRounds);
     if (!floorRun || floorRun->seconds <= 0) throw std::runtime_error("the floor could not be measured");
     const double floor = floorRun->seconds;
     say(QStringLiteral("Piso (uma varredura agregada do diário, mediana de 3): %1 s").arg(floor, 0, 'f', 3));
@@ -383,14 +392,12 @@ void benchSize(const QString& cache, qint64 lines, quint64 seed, const QStringLi
     std::map<QString, double> worstTable;   // the largest ratio of a single table other than 9
     std::map<QString, double> table9;
     std::map<QString, Figures> package, packagePdf;
-    QStringList rows = tables;
-    if (withPackage) rows << QStringLiteral("package") << QStringLiteral("package-pdf");
     for (const QString& t : rows) {
         const bool isPdf = t == QLatin1String("package-pdf");
         const bool isPackage = isPdf || t == QLatin1String("package");
         QString row = (isPdf ? QStringLiteral("pct.PDF") : isPackage ? QStringLiteral("pacote") : t).leftJustified(8);
         for (const QString& m : modes) {
-            const auto f = median(home, t, qPrintable(m));
+            const auto f = medianOf(runs[{t, m}], kRounds);
             if (!f) {
                 row += column(QStringLiteral("falhou"), 35);
                 continue;

@@ -325,6 +325,16 @@ Condition ownLines(const LineStep& s, const std::vector<const Condition*>& share
     return allOf(std::move(parts));
 }
 
+int termCount(const Condition& c) {
+    int n = c.kind == Condition::Kind::Term ? 1 : 0;
+    for (const Condition& p : c.parts)
+        n += termCount(p);
+    return n;
+}
+
+// Beyond this many terms outside the accounts, the journal is read by its accounts alone.
+constexpr int kLongLineTest = 32;
+
 // The shared conditions and, unless some step reads every line they keep, any of the steps'
 // own lines.
 QString combinedWhere(const std::vector<const Condition*>& shared, const std::vector<Condition>& owns) {
@@ -344,6 +354,21 @@ QString combinedWhere(const std::vector<const Condition*>& shared, const std::ve
             if (it == byRest.end()) it = byRest.insert(byRest.end(), {rest, {}});
             if (std::find(it->second.begin(), it->second.end(), own.front()) == it->second.end())
                 it->second.push_back(own.front());
+        }
+        // Long lists besides the accounts (Table 1's revenue codes) cost more, tested on every
+        // line and planned as index scans, than summing the lines they would leave out: the
+        // journal is then read by the accounts alone, and the flags keep each step to its lines.
+        int listed = 0;
+        for (const auto& group : byRest)
+            for (const Condition& r : group.first)
+                listed += termCount(r);
+        if (listed > kLongLineTest) {
+            std::vector<Condition> firsts;
+            for (const auto& group : byRest)
+                for (const Condition& f : group.second)
+                    if (std::find(firsts.begin(), firsts.end(), f) == firsts.end()) firsts.push_back(f);
+            parts << parenthesised(condition(firsts.size() == 1 ? firsts.front() : anyOf(firsts)));
+            return parts.join(QStringLiteral(" AND "));
         }
         QStringList any;
         for (const auto& [rest, firsts] : byRest) {

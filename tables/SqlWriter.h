@@ -59,8 +59,8 @@ struct Combination {
 // are tested once; each step's sum tests the rest of its own.
 bool sameCombination(const LineStep& a, const LineStep& b);
 // Whether a step that sums its lines into one total can be answered by the statement of `other`'s
-// combination, from the sum of its groups: the lookups the two join differently are read by
-// neither and joined on their key.
+// combination, from the sum of its groups: every lookup the two join differently is one the
+// total does not read, joined on its key (so it neither adds nor drops a line).
 bool sumsInto(const LineStep& total, const LineStep& other);
 // Whether a step with no other of its shape still gains from the combined (pre-summed) form.
 bool worthAlone(const LineStep& step);

@@ -215,6 +215,11 @@ class TableExportTest : public ::testing::Test {
         for (const QString& name : names)
             files << dir_->filePath(name + QStringLiteral(".xlsx"));
         QProcess p;
+        // The filter's language token does not stop LibreOffice from writing decimal commas
+        // under a Portuguese session locale.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        p.setProcessEnvironment(env);
         p.start(
             soffice_,
             QStringList{QStringLiteral("-env:UserInstallation=") +

@@ -1,5 +1,6 @@
 #include "reports/ui/ReportPreview.h"
 #include "reports/ReportFileName.h"
+#include "reports/SpreadsheetExport.h"
 #include "reports/TdmQuadro1.h"
 #include "support/LedgerFixture.h"
 #include "support/ScriptedPrompt.h"
@@ -141,7 +142,13 @@ TEST_P(PreviewSaveActionTest, SavesWhereTheUserAnswers) {
     EXPECT_TRUE(proposed[0].endsWith(QLatin1Char('/') + QString::fromLatin1(c.proposedName)));
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith(c.fileStart));
+    QByteArray bytes = file.readAll();
+    // A Portuguese session's CSV starts with a byte order mark, for the spreadsheets there.
+    if (QByteArray(c.action) == "actSalvarCsv" && report::csvFormat(QLocale::system()).byteOrderMark) {
+        EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+        bytes.remove(0, 3);
+    }
+    EXPECT_TRUE(bytes.startsWith(c.fileStart));
     EXPECT_TRUE(prompts.shown.empty());
     EXPECT_EQ(preview.savedText(), QStringLiteral("Salvo em ") + target) << "the user is told where it went";
 }
@@ -172,7 +179,9 @@ TEST_F(ReportPreviewTest, CsvHoldsTheTableAndFailedSavesAreShownWithThePreviewOp
     EXPECT_TRUE(bytes.contains("Arrecadação até o Período")) << bytes.toStdString();
     EXPECT_FALSE(bytes.contains("PREV_INICIAL"));
     EXPECT_FALSE(bytes.contains("SEQ"));
-    EXPECT_TRUE(bytes.contains("\r\n171801 - Cota-Parte do FPM,")) << bytes.toStdString();
+    // The session's locale picks the separator (a semicolon where the decimal point is a comma).
+    const char separator = report::csvFormat(QLocale::system()).separator;
+    EXPECT_TRUE(bytes.contains(QByteArray("\r\n171801 - Cota-Parte do FPM") + separator)) << bytes.toStdString();
 
     EXPECT_FALSE(preview.saveXlsx(QStringLiteral("/nonexistent-folder/x/Report.xlsx")));
     EXPECT_FALSE(preview.saveCsv(QStringLiteral("/nonexistent-folder/x/Report.csv")));

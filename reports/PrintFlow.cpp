@@ -8,19 +8,18 @@ namespace tesmira {
 
 namespace {
 
-QVariant lastJournalDate(Tdm& db, const QDate& dataFim) {
-    // The journal's date index is ascending and cannot answer MAX, which then reads the whole
-    // journal. The latest date on or after the first of the period's last month is the latest of
-    // all whenever there is one; only when there is none is the whole journal read.
-    if (dataFim.isValid()) {
-        const QueryResult recent =
-            db.select(QStringLiteral("SELECT MAX(DATAE) AS \"DATA\" FROM CONDIA_TCE WHERE DATAE >= ?"),
-                      {QDate(dataFim.year(), dataFim.month(), 1)});
-        if (!recent.isEmpty() && !recent.value(0, QStringLiteral("DATA")).isNull())
-            return recent.value(0, QStringLiteral("DATA"));
-    }
+QVariant lastJournalDate(Tdm& db) {
     const QueryResult r = db.select(QStringLiteral("SELECT MAX(DATAE) AS \"DATA\" FROM CONDIA_TCE"));
     return r.isEmpty() ? QVariant() : r.value(0, QStringLiteral("DATA"));
+}
+
+// A period is printable when a posting lies on or after the first of its last month. The
+// ascending date index answers that from its first entry there, where MAX(DATAE) would read
+// every line after it.
+bool postedSince(Tdm& db, const QDate& date) {
+    const QueryResult r = db.select(
+        QStringLiteral("SELECT FIRST 1 DATAE AS \"DATA\" FROM CONDIA_TCE WHERE DATAE >= ? ORDER BY DATAE"), {date});
+    return !r.isEmpty() && !r.value(0, QStringLiteral("DATA")).isNull();
 }
 
 } // namespace
@@ -30,11 +29,14 @@ bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs) {
 }
 
 bool checkLastJournalDate(Tdm& db, const QDate& dataFim, TdmBase& msgs) {
-    const QVariant last = lastJournalDate(db, dataFim);
-    const QDate lastDate = last.isNull() ? QDate() : last.toDate();
-    // By month, and the year with it: a period in a later year is after the last posting too.
-    const auto month = [](const QDate& d) { return d.year() * 12 + d.month(); };
-    const bool refused = !lastDate.isValid() || month(dataFim) > month(lastDate);
+    bool refused = false;
+    if (dataFim.isValid()) {
+        // By month, and the year with it: a period in a later year is after the last posting too.
+        refused = !postedSince(db, QDate(dataFim.year(), dataFim.month(), 1));
+    } else {
+        const QVariant last = lastJournalDate(db);
+        refused = last.isNull() || !last.toDate().isValid();
+    }
     if (!refused) return true;
     msgs.refuse(QString::fromUtf8(kPeriodRefused), InputField::EndDate);
     return false;

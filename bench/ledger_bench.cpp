@@ -8,11 +8,11 @@
 // Each ledger is made once per seed and size and kept under the cache folder. Every
 // measurement runs in a process of its own (this program, called back with --child), so that
 // each starts with the same cold engine cache and its peak memory is its own; every figure is
-// the median of three such runs, taken in three rounds over all the rows. After the tables
-// comes the package: every printable table computed in one snapshot through one print plan, as
-// the tool prints it, written as JSON and as one PDF. Beside the floor it measures what other designs would start from: reading the
-// year's lines once (through the driver and through the client library's calls) and grouping
-// them once by account.
+// the median of three such runs, taken in three rounds over all the rows. After the tables comes
+// the package: every printable table computed in one snapshot through one print plan, as the tool
+// prints it, written as JSON and as one PDF. Beside the floor it measures what other designs would
+// start from: reading the year's lines once (through the driver and through the client library's
+// calls) and grouping them once by account.
 #include "cli/JsonOutput.h"
 #include "data/Settings.h"
 #include "data/Tdm.h"

@@ -11,7 +11,7 @@ TESMIRA_PACKAGES=(
   fonts-dejavu-core fonts-dejavu-extra locales
   poppler-utils unzip
   libxlsxwriter-dev libreoffice-calc-nogui
-  libcpp-httplib-dev libsodium-dev chromium python3-websocket
+  libboost1.74-dev libssl-dev libsodium-dev chromium python3-websocket nginx-light openssl
 )
 
 as_root() {

@@ -55,8 +55,8 @@ SignIn LedgerServerAuthenticator::signIn(const QString& user, const QByteArray& 
 
 SignIn LocalUserAuthenticator::signIn(const QString& user, const QByteArray& password) {
     SignIn result;
-    if (UserStore::validName(user) && !password.isEmpty() && store_.verify(user, password))
-        result.outcome = SignIn::Outcome::Accepted;
+    // verify() pays one hash for every name, known or not: the answer's time tells nothing.
+    if (!password.isEmpty() && store_.verify(user, password)) result.outcome = SignIn::Outcome::Accepted;
     return result;
 }
 

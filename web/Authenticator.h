@@ -24,6 +24,8 @@ class Authenticator {
   public:
     virtual ~Authenticator() = default;
     virtual SignIn signIn(const QString& user, const QByteArray& password) = 0;
+    // Whether a signed-in user may go on: false once the user was removed.
+    virtual bool mayStay(const QString& /*user*/) { return true; }
 };
 
 // With a ledger server: the server's own users and grants. The sign-in opens the session's
@@ -46,6 +48,7 @@ class LocalUserAuthenticator : public Authenticator {
   public:
     explicit LocalUserAuthenticator(UserStore store) : store_(std::move(store)) {}
     SignIn signIn(const QString& user, const QByteArray& password) override;
+    bool mayStay(const QString& user) override { return store_.contains(user); }
 
   private:
     UserStore store_;

@@ -37,8 +37,8 @@ Reply originRoute(const Params& params, const RouteContext& context);
 // "/consulta" and "/consulta.csv": the account consultation.
 Reply consultRoute(bool csv, const Params& params, const RouteContext& context);
 
-// The script that shows the session's progress line while a link or form of class "longo"
-// waits for its answer.
+// The line where the pages' script shows the session's progress while a link or form of class
+// "longo" waits for its answer.
 QString progressScript();
 
 } // namespace tesmira::web

@@ -24,7 +24,7 @@ std::string SessionStore::create(const QString& user, std::shared_ptr<SessionLed
     const std::lock_guard lock(mutex_);
     const Clock::time_point now = Clock::now();
     expired = takeExpiredLocked(now);
-    sessions_[token] = Entry{Session{user, randomToken(), std::move(ledger)}, now, {}};
+    sessions_[token] = Entry{Session{user, randomToken(), std::move(ledger)}, now, now, {}};
     return token;
 }
 
@@ -34,7 +34,7 @@ std::optional<Session> SessionStore::touch(const std::string& token) {
     const auto it = sessions_.find(token);
     if (it == sessions_.end()) return std::nullopt;
     const Clock::time_point now = Clock::now();
-    if (now - it->second.lastSeen > idle_) {
+    if (it->second.expired(now, idle_)) {
         expired = std::move(it->second);
         sessions_.erase(it);
         return std::nullopt;
@@ -50,6 +50,19 @@ void SessionStore::end(const std::string& token) {
     if (it == sessions_.end()) return;
     ended = std::move(it->second);
     sessions_.erase(it);
+}
+
+void SessionStore::endUser(const QString& user) {
+    std::vector<Entry> ended;
+    const std::lock_guard lock(mutex_);
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (it->second.session.user == user) {
+            ended.push_back(std::move(it->second));
+            it = sessions_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void SessionStore::purgeExpired() {
@@ -70,16 +83,18 @@ QString SessionStore::progress(const std::string& token) const {
     return it == sessions_.end() ? QString() : it->second.progress;
 }
 
-void SessionStore::age(std::chrono::seconds by) {
+void SessionStore::age(std::chrono::seconds by, std::chrono::seconds signIn) {
     const std::lock_guard lock(mutex_);
-    for (auto& [token, entry] : sessions_)
+    for (auto& [token, entry] : sessions_) {
         entry.lastSeen -= by;
+        entry.signedIn -= signIn;
+    }
 }
 
 std::vector<SessionStore::Entry> SessionStore::takeExpiredLocked(Clock::time_point now) {
     std::vector<Entry> expired;
     for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (now - it->second.lastSeen > idle_) {
+        if (it->second.expired(now, idle_)) {
             expired.push_back(std::move(it->second));
             it = sessions_.erase(it);
         } else {

@@ -25,12 +25,13 @@ struct Session {
     std::shared_ptr<SessionLedger> ledger;
 };
 
-// The signed-in sessions, each known by the random token of its cookie, ended by sign-out or
-// after `idle` without a request; an ended session's connections close once its requests under
-// way are answered. Safe to use from every request thread.
+// The signed-in sessions, each known by the random token of its cookie, ended by sign-out,
+// after `idle` without a request or 12 hours after the sign-in; an ended session's connections
+// close once its requests under way are answered. Safe to use from every request thread.
 class SessionStore {
   public:
     using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::hours kMaxAge{12};
     explicit SessionStore(std::chrono::seconds idle) : idle_(idle) {}
 
     // A new session for the user; its token.
@@ -38,6 +39,8 @@ class SessionStore {
     // The session, its inactivity clock restarted; nothing when unknown or expired.
     std::optional<Session> touch(const std::string& token);
     void end(const std::string& token);
+    // Ends every session of the user.
+    void endUser(const QString& user);
     // Ends the sessions idle for longer than allowed; a timer calls it, so that an abandoned
     // session's connections do not wait for the next sign-in.
     void purgeExpired();
@@ -46,14 +49,18 @@ class SessionStore {
     void setProgress(const std::string& token, const QString& text);
     QString progress(const std::string& token) const;
 
-    // For tests: moves the clock of every session back by `by`.
-    void age(std::chrono::seconds by);
+    // For tests: moves every session's last request back by `by` and its sign-in by `signIn`.
+    void age(std::chrono::seconds by, std::chrono::seconds signIn = {});
 
   private:
     struct Entry {
         Session session;
+        Clock::time_point signedIn;
         Clock::time_point lastSeen;
         QString progress;
+        bool expired(Clock::time_point now, std::chrono::seconds idle) const {
+            return now - lastSeen > idle || now - signedIn > kMaxAge;
+        }
     };
     // The expired entries, taken out: the caller lets them go after unlocking, since closing a
     // connection waits for the server.

@@ -6,19 +6,22 @@ namespace tesmira::web {
 
 namespace {
 
-constexpr int kMaxWaitSeconds = 300;
 // Counts are forgotten this long after their last failure, which bounds the table however many
 // addresses try.
 constexpr std::chrono::hours kForget{1};
 
-std::string addressKey(const std::string& address) {
-    return "a:" + address;
+std::string pairKey(const std::string& address, const QString& user) {
+    return "p:" + address + "\n" + SignInThrottle::normalName(user).toStdString();
 }
-std::string userKey(const QString& user) {
-    return "u:" + user.left(64).toStdString();
+std::string nameKey(const QString& user) {
+    return "n:" + SignInThrottle::normalName(user).toStdString();
 }
 
 } // namespace
+
+QString SignInThrottle::normalName(const QString& user) {
+    return user.trimmed().left(128).toCaseFolded();
+}
 
 int SignInThrottle::waitFor(const std::string& key, Clock::time_point now) const {
     const auto it = counts_.find(key);
@@ -26,36 +29,33 @@ int SignInThrottle::waitFor(const std::string& key, Clock::time_point now) const
     return int(std::chrono::ceil<std::chrono::seconds>(it->second.until - now).count());
 }
 
-int SignInThrottle::waitSeconds(const std::string& address, const QString& user) {
-    const std::lock_guard lock(mutex_);
-    const Clock::time_point now = Clock::now();
-    return std::max(waitFor(addressKey(address), now), waitFor(userKey(user), now));
-}
-
-void SignInThrottle::fail(const std::string& key, Clock::time_point now) {
+void SignInThrottle::fail(const std::string& key, Clock::time_point now, int free, int maxWait) {
     Count& c = counts_[key];
     ++c.failures;
     c.last = now;
-    if (c.failures >= kFreeAttempts) {
-        const int shift = std::min(c.failures - kFreeAttempts, 9);
-        c.until = now + std::chrono::seconds(std::min(1 << shift, kMaxWaitSeconds));
+    if (c.failures >= free) {
+        const int shift = std::min(c.failures - free, 9);
+        c.until = now + std::chrono::seconds(std::min(1 << shift, maxWait));
     }
 }
 
-void SignInThrottle::failed(const std::string& address, const QString& user) {
+int SignInThrottle::attempt(const std::string& address, const QString& user) {
     const std::lock_guard lock(mutex_);
     const Clock::time_point now = Clock::now();
+    const std::string pair = pairKey(address, user), name = nameKey(user);
+    if (const int wait = std::max(waitFor(pair, now), waitFor(name, now)); wait > 0) return wait;
     std::erase_if(counts_, [&](const auto& item) {
         return item.second.last + kForget < now && item.second.until <= now;
     });
-    fail(addressKey(address), now);
-    fail(userKey(user), now);
+    fail(pair, now, kFreeAttempts, kMaxWaitSeconds);
+    fail(name, now, kFreeNameAttempts, kMaxNameWaitSeconds);
+    return 0;
 }
 
 void SignInThrottle::succeeded(const std::string& address, const QString& user) {
     const std::lock_guard lock(mutex_);
-    counts_.erase(addressKey(address));
-    counts_.erase(userKey(user));
+    counts_.erase(pairKey(address, user));
+    counts_.erase(nameKey(user));
 }
 
 } // namespace tesmira::web

@@ -53,17 +53,15 @@ QString periodChoiceForm(const WebPeriod& p, const QString& action, const QStrin
     const QString date = QStringLiteral("dd/MM/yyyy");
     return QStringLiteral(
                "<form method=\"get\" action=\"%1\"><fieldset><legend>Período</legend>"
-               "<label><input type=\"radio\" name=\"modo\" value=\"t\"%2 onclick=\"periodo(this)\"> "
+               "<label><input type=\"radio\" name=\"modo\" value=\"t\"%2> "
                "Trimestre "
                "<select name=\"trimestre\"%3>%4</select></label>"
-               "<label><input type=\"radio\" name=\"modo\" value=\"d\"%5 onclick=\"periodo(this)\"> De "
+               "<label><input type=\"radio\" name=\"modo\" value=\"d\"%5> De "
                "<input name=\"de\" size=\"10\" placeholder=\"DD/MM/AAAA\" value=\"%6\"%7></label>"
                "<label>até <input name=\"ate\" size=\"10\" placeholder=\"DD/MM/AAAA\" value=\"%8\"%7></label>"
                "<label>Unidade <select name=\"unidade\"><option value=\"1\"%9>R$ 1,00</option>"
                "<option value=\"1000\"%10>R$ 1.000,00</option></select></label>%11"
-               "<button type=\"submit\">Escolher</button></fieldset></form>"
-               "<script>function periodo(r){var f=r.form,t=r.value==='t';f.trimestre.disabled=!t;"
-               "f.de.disabled=t;f.ate.disabled=t;}</script>")
+               "<button type=\"submit\">Escolher</button></fieldset></form>")
         .arg(action, p.quarter ? QStringLiteral(" checked") : QString(),
              p.quarter ? QString() : QStringLiteral(" disabled"), quarters,
              p.quarter ? QString() : QStringLiteral(" checked"),
@@ -201,7 +199,8 @@ Reply packagePdf(const Params& params, const RouteContext& context) {
     Tdm& ledger = context.ledger();
     ProgressWait wait(context.progress);
     const PackagePrint package = printPackage(
-        ledger, PackageRequest{printableTables(), period.quarter, period.from, period.to, period.unit}, &wait);
+        ledger, PackageRequest{printableTables(), period.quarter, period.from, period.to, period.unit},
+        &wait);
     if (!package.refusal.isEmpty()) throw WebError{400, package.refusal};
     if (context.progress) context.progress(QStringLiteral("Gerando o PDF dos quadros..."));
     Reply r;
@@ -210,26 +209,17 @@ Reply packagePdf(const Params& params, const RouteContext& context) {
     r.contentType = "application/pdf";
     const QString fileName = packageFileBaseName(package.from, package.to) + QStringLiteral(".pdf");
     r.headers.push_back(
-        {std::string("Content-Disposition"),
-         QStringLiteral("inline; filename*=UTF-8''%1")
-             .arg(QString::fromLatin1(QUrl::toPercentEncoding(fileName)))
-             .toStdString()});
+        {std::string("Content-Disposition"), QStringLiteral("inline; filename*=UTF-8''%1")
+                                                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(fileName)))
+                                                 .toStdString()});
     return r;
 }
 
 } // namespace
 
 QString progressScript() {
-    return QStringLiteral(
-        "<p id=\"progresso\" aria-live=\"polite\"></p><script>(function(){var t=null;"
-        "function poll(){fetch('/progresso',{credentials:'same-origin'}).then(function(r){return r.text();})"
-        ".then(function(s){document.getElementById('progresso').textContent=s;});}"
-        "function start(){document.getElementById('progresso').textContent='Aguarde...';"
-        "if(t)clearInterval(t);t=setInterval(poll,700);setTimeout(function(){clearInterval(t);},600000);}"
-        "document.querySelectorAll('a.longo').forEach(function(a){a.addEventListener('click',start);});"
-        "document.querySelectorAll('form.longo').forEach(function(f){f.addEventListener('submit',start);});"
-        "window.addEventListener('pageshow',function(){if(t)clearInterval(t);"
-        "document.getElementById('progresso').textContent='';});})();</script>");
+    // /tesmira.js fills it.
+    return QStringLiteral("<p id=\"progresso\" aria-live=\"polite\"></p>");
 }
 
 Reply tableListPage(const Params& params, const RouteContext& context) {

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
+#include <atomic>
 #include <sodium.h>
 
 namespace tesmira::web {
@@ -13,8 +15,33 @@ namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
+std::atomic<int> checks{0};
+
 void initSodium() {
     if (sodium_init() < 0) throw UserStoreError{QStringLiteral("A biblioteca de criptografia não iniciou.")};
+}
+
+QByteArray hashOf(const QByteArray& password) {
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, password.constData(), quint64(password.size()),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw UserStoreError{QStringLiteral("Memória insuficiente para proteger a senha.")};
+    return QByteArray(hash);
+}
+
+bool checkHash(const QByteArray& hash, const QByteArray& password) {
+    ++checks;
+    return crypto_pwhash_str_verify(hash.constData(), password.constData(), quint64(password.size())) == 0;
+}
+
+// A hash with the same cost as a user's, of a random password nobody knows.
+const QByteArray& nobodysHash() {
+    static const QByteArray hash = [] {
+        unsigned char secret[32];
+        randombytes_buf(secret, sizeof secret);
+        return hashOf(QByteArray(reinterpret_cast<const char*>(secret), sizeof secret).toHex());
+    }();
+    return hash;
 }
 
 } // namespace
@@ -60,13 +87,10 @@ void UserStore::add(const QString& name, const QByteArray& password) {
             QStringLiteral("Nome de usuário inválido: use de 1 a 64 letras, dígitos, '.', '_' ou '-'.")};
     if (password.isEmpty()) throw UserStoreError{QStringLiteral("A senha não pode ser vazia.")};
     initSodium();
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.constData(), quint64(password.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw UserStoreError{QStringLiteral("Memória insuficiente para proteger a senha.")};
+    const QByteArray hash = hashOf(password);
     std::vector<Entry> entries = read();
     std::erase_if(entries, [&](const Entry& e) { return e.name == name; });
-    entries.push_back({name, QByteArray(hash)});
+    entries.push_back({name, hash});
     write(entries);
 }
 
@@ -84,13 +108,23 @@ QStringList UserStore::names() const {
     return names;
 }
 
+bool UserStore::contains(const QString& name) const {
+    const std::vector<Entry> entries = read();
+    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.name == name; });
+}
+
 bool UserStore::verify(const QString& name, const QByteArray& password) const {
     initSodium();
-    for (const Entry& e : read())
-        if (e.name == name)
-            return crypto_pwhash_str_verify(e.hash.constData(), password.constData(),
-                                            quint64(password.size())) == 0;
+    const QByteArray& unknown = nobodysHash();
+    if (validName(name))
+        for (const Entry& e : read())
+            if (e.name == name) return checkHash(e.hash, password);
+    checkHash(unknown, password);
     return false;
+}
+
+int UserStore::hashChecks() {
+    return checks;
 }
 
 } // namespace tesmira::web

@@ -31,7 +31,11 @@ class UserStore {
     // False when there was no such user.
     bool remove(const QString& name);
     QStringList names() const;
+    bool contains(const QString& name) const;
+    // One password hash is checked whatever the name: an unknown one against a hash of no user.
     bool verify(const QString& name, const QByteArray& password) const;
+    // How many password hashes were checked so far (for tests).
+    static int hashChecks();
 
     static bool validName(const QString& name);
 

@@ -6,7 +6,7 @@ namespace tesmira::web {
 
 const char* const kWebUsage =
     "uso: tesmira-web [--home DIR] [--listen ENDEREÇO:PORTA] [--tls-cert ARQUIVO --tls-key ARQUIVO]\n"
-    "                 [--insecure-http]\n"
+    "                 [--insecure-http] [--proxy ENDEREÇO-DO-PROXY]\n"
     "     tesmira-web [--home DIR] user add NOME   (a senha é lida da entrada padrão)\n"
     "     tesmira-web [--home DIR] user remove NOME\n";
 
@@ -55,6 +55,12 @@ WebOptions parseWebOptions(const QStringList& argsIn) {
             o.tlsCert = value(a);
         } else if (a == QLatin1String("--tls-key")) {
             o.tlsKey = value(a);
+        } else if (a == QLatin1String("--proxy")) {
+            const QString v = value(a);
+            const QHostAddress proxy(v);
+            if (proxy.isNull())
+                throw WebUsageError{QStringLiteral("--proxy precisa do endereço IP do proxy: %1").arg(v)};
+            o.proxy = proxy.toString();
         } else if (a == QLatin1String("--insecure-http")) {
             o.insecureHttp = true;
             args.removeFirst();

@@ -19,6 +19,8 @@ struct WebOptions {
     int port = 8080;
     QString tlsCert, tlsKey;
     bool insecureHttp = false;
+    // --proxy ADDR: the reverse proxy in front, the only one whose forwarded headers are believed.
+    QString proxy;
 };
 
 // Reads the program's arguments (without its name). Throws WebUsageError; listening on

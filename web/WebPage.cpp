@@ -24,7 +24,34 @@ input,select,button{font-size:1em}
 @media (max-width:700px){main{padding:.5em}td,th{font-size:.8em}}
 )";
 
+// The progress line of a long print, and the period form's choice between a quarter and two
+// dates; served as a file, since the pages' policy runs no script written into them.
+const char* const kScript = R"((function(){
+var t=null;
+function line(){return document.getElementById('progresso');}
+function poll(){fetch('/progresso',{credentials:'same-origin'}).then(function(r){return r.text();})
+.then(function(s){if(line())line().textContent=s;});}
+function start(){if(!line())return;line().textContent='Aguarde...';
+if(t)clearInterval(t);t=setInterval(poll,700);setTimeout(function(){clearInterval(t);},600000);}
+function periodo(r){var f=r.form,q=r.value==='t';f.trimestre.disabled=!q;f.de.disabled=q;f.ate.disabled=q;}
+document.addEventListener('DOMContentLoaded',function(){
+document.querySelectorAll('a.longo').forEach(function(a){a.addEventListener('click',start);});
+document.querySelectorAll('form.longo').forEach(function(f){f.addEventListener('submit',start);});
+document.querySelectorAll('input[name=modo]').forEach(function(r){
+r.addEventListener('click',function(){periodo(r);});});});
+window.addEventListener('pageshow',function(){if(t)clearInterval(t);if(line())line().textContent='';});
+})();
+)";
+
 } // namespace
+
+QByteArray pageStyle() {
+    return QByteArray(kStyle);
+}
+
+QByteArray pageScript() {
+    return QByteArray(kScript);
+}
 
 QString esc(const QString& text) {
     return text.toHtmlEscaped();
@@ -41,15 +68,18 @@ QByteArray htmlPage(const QString& title, const QString& body, const PageUser& u
                                  "<a href=\"/consulta\">Consulta de contas</a>"
                                  "<form method=\"post\" action=\"/sair\"><span>%1</span> "
                                  "<input type=\"hidden\" name=\"token\" value=\"%2\">"
-                                 "<button type=\"submit\">Sair</button></form>")
-                      .arg(esc(user.name), QString::fromStdString(user.formToken));
+                                 "<button type=\"submit\">Sair</button> "
+                                 "<button type=\"submit\" name=\"todas\" value=\"1\">"
+                                 "Sair de todas as sessões</button></form>")
+                      .arg(esc(user.name), esc(QString::fromStdString(user.formToken)));
     }
     header += QStringLiteral("</header>");
     return QStringLiteral(
                "<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\">"
                "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-               "<title>%1 - Tesmira</title><style>%2</style></head><body>%3<main>%4</main></body></html>\n")
-        .arg(esc(title), QString::fromLatin1(kStyle), header, body)
+               "<title>%1 - Tesmira</title><link rel=\"stylesheet\" href=\"/estilo.css\">"
+               "<script src=\"/tesmira.js\"></script></head><body>%2<main>%3</main></body></html>\n")
+        .arg(esc(title), header, body)
         .toUtf8();
 }
 

@@ -36,9 +36,12 @@ struct PageUser {
 QString esc(const QString& text);
 // A query value, percent-encoded.
 QString queryValue(const QString& text);
-// A whole page: the title, the header with the user and the sign-out button (when signed in),
-// the body; its styles inline, no outside asset.
+// A whole page: the title, the header with the user and the sign-out buttons (when signed in),
+// the body; its style sheet and script are this site's own files below, nothing inline.
 QByteArray htmlPage(const QString& title, const QString& body, const PageUser& user);
+// The pages' style sheet (/estilo.css) and script (/tesmira.js).
+QByteArray pageStyle();
+QByteArray pageScript();
 // The error page of a refusal.
 Reply errorReply(const WebError& error, const PageUser& user);
 // An amount as the Brazilian format writes it ("1.234,56").

@@ -7,6 +7,7 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace tesmira::web {
 
@@ -15,11 +16,17 @@ struct WebConfig {
     QString address = QStringLiteral("127.0.0.1");
     int port = 8080; // 0: any free port
     QString tlsCert, tlsKey;
-    // The cookie only travels over TLS: set with TLS here or in a proxy in front.
+    // The cookie only travels over TLS: set for a TLS proxy in front that is not named below.
+    // With the program's own TLS, or a request the named proxy received over TLS, it always is.
     bool secureCookie = false;
+    // The reverse proxy in front (its address as the socket sees it): only from it are
+    // X-Forwarded-For and X-Forwarded-Proto believed. Empty: from nobody.
+    std::string proxy;
     // Request threads, each with its own ledger connection once it serves a page.
     int threads = 8;
     std::chrono::seconds idle{30 * 60};
+    // A request's headers and body must arrive within this, however the client sends them.
+    std::chrono::milliseconds requestDeadline{10'000};
 };
 
 // Why the server could not start, in Portuguese.

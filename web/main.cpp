@@ -110,6 +110,7 @@ int serve(const WebOptions& o) {
     config.tlsCert = o.tlsCert;
     config.tlsKey = o.tlsKey;
     config.secureCookie = !o.tlsCert.isEmpty() || o.insecureHttp;
+    config.proxy = o.proxy.toStdString();
     WebServer server(config, std::move(authenticator));
     const int port = server.bind();
     // SIGTERM (systemd's stop) and Ctrl+C end the server once the requests under way are answered;

@@ -1,3 +1,4 @@
+#include "web/Authenticator.h"
 #include "web/Sessions.h"
 #include "web/SignInThrottle.h"
 #include "web/UserStore.h"
@@ -6,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tesmira::web {
@@ -28,6 +30,8 @@ TEST(WebOptionsTest, ListeningBeyondLoopbackNeedsTlsOrTheExplicitProxyFlag) {
         {"--listen 0.0.0.0:8080", false},
         {"--listen 10.0.0.5:8080", false},
         {"--listen 10.0.0.5:8080 --insecure-http", true},
+        {"--proxy 127.0.0.1", true},
+        {"--proxy nginx.local", false},
         {"--listen 0.0.0.0:8443 --tls-cert c.pem --tls-key k.pem", true},
         {"--listen 0.0.0.0:8443 --tls-cert c.pem", false},
         {"--listen 127.0.0.1:0", false},
@@ -54,6 +58,7 @@ TEST(WebOptionsTest, ListeningBeyondLoopbackNeedsTlsOrTheExplicitProxyFlag) {
     EXPECT_EQ(o.userName, QStringLiteral("ana"));
     EXPECT_EQ(o.home, QStringLiteral("/srv/k"));
     EXPECT_EQ(o.port, 9001);
+    EXPECT_EQ(parseWebOptions(words("--proxy ::1")).proxy, QStringLiteral("::1"));
 }
 
 TEST(UserStoreTest, AddVerifyReplaceAndRemove) {
@@ -99,19 +104,51 @@ TEST(UserStoreTest, RefusesNamesThatWouldBreakTheFileAndEmptyPasswords) {
     EXPECT_TRUE(store.names().isEmpty());
 }
 
-TEST(SignInThrottleTest, RepeatedFailuresMakeTheAddressAndTheUserWait) {
-    SignInThrottle t;
-    for (int i = 0; i < SignInThrottle::kFreeAttempts - 1; ++i) {
-        t.failed("10.0.0.1", QStringLiteral("ana"));
-        EXPECT_EQ(t.waitSeconds("10.0.0.1", QStringLiteral("ana")), 0) << i;
+// The time of a refusal tells nothing about the name: each costs one password hash.
+TEST(UserStoreTest, AnUnknownNamePaysTheSameHashWorkAsAKnownOne) {
+    QTemporaryDir dir;
+    UserStore store(dir.filePath(QStringLiteral("usuarios")));
+    store.add(QStringLiteral("ana"), "certa");
+    LocalUserAuthenticator users(store);
+    for (const char* name : {"ana", "ninguem", "../../etc/passwd", "ANA", ""}) {
+        int before = UserStore::hashChecks();
+        EXPECT_FALSE(store.verify(QString::fromUtf8(name), "errada")) << name;
+        EXPECT_EQ(UserStore::hashChecks() - before, 1) << name;
+        before = UserStore::hashChecks();
+        EXPECT_EQ(users.signIn(QString::fromUtf8(name), "errada").outcome, SignIn::Outcome::Refused) << name;
+        EXPECT_EQ(UserStore::hashChecks() - before, 1) << name;
     }
-    t.failed("10.0.0.1", QStringLiteral("ana"));
-    EXPECT_GT(t.waitSeconds("10.0.0.1", QStringLiteral("ana")), 0);
-    EXPECT_GT(t.waitSeconds("10.0.0.1", QStringLiteral("bruno")), 0) << "same address, other user";
-    EXPECT_GT(t.waitSeconds("10.0.0.9", QStringLiteral("ana")), 0) << "same user, other address";
-    EXPECT_EQ(t.waitSeconds("10.0.0.9", QStringLiteral("bruno")), 0);
-    t.succeeded("10.0.0.1", QStringLiteral("ana"));
-    EXPECT_EQ(t.waitSeconds("10.0.0.1", QStringLiteral("ana")), 0);
+    EXPECT_TRUE(users.mayStay(QStringLiteral("ana")));
+    store.remove(QStringLiteral("ana"));
+    EXPECT_FALSE(users.mayStay(QStringLiteral("ana")));
+}
+
+TEST(SignInThrottleTest, FailuresSlowTheNameFromThatAddressAndTheNameOnlyBriefly) {
+    SignInThrottle t;
+    const QString ana = QStringLiteral("ana");
+    for (int i = 0; i < SignInThrottle::kFreeAttempts; ++i)
+        EXPECT_EQ(t.attempt("10.0.0.1", ana), 0) << i;
+    EXPECT_GT(t.attempt("10.0.0.1", ana), 0) << "every attempt is counted as it starts";
+    EXPECT_GT(t.attempt("10.0.0.1", QStringLiteral(" ANA ")), 0) << "the name as the sign-in compares it";
+    EXPECT_EQ(t.attempt("10.0.0.9", ana), 0) << "the user from elsewhere is not locked out";
+    EXPECT_EQ(t.attempt("10.0.0.1", QStringLiteral("bruno")), 0) << "nor another user from there";
+
+    // A success clears its own pair only: guesses at ana between one's own sign-ins stay counted.
+    t.succeeded("10.0.0.1", QStringLiteral("bruno"));
+    EXPECT_GT(t.attempt("10.0.0.1", ana), 0);
+    t.succeeded("10.0.0.1", ana);
+    EXPECT_EQ(t.attempt("10.0.0.1", ana), 0);
+
+    // Guesses at one name from many addresses make everyone wait for that name, never long.
+    SignInThrottle spread;
+    int longest = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::string address = "10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+        longest = std::max(longest, spread.attempt(address, ana));
+    }
+    EXPECT_GT(longest, 0);
+    EXPECT_LE(longest, SignInThrottle::kMaxNameWaitSeconds);
+    EXPECT_LE(spread.attempt("10.9.9.9", ana), SignInThrottle::kMaxNameWaitSeconds);
 }
 
 TEST(SessionStoreTest, SessionsEndAfterInactivityOrSignOut) {
@@ -130,6 +167,19 @@ TEST(SessionStoreTest, SessionsEndAfterInactivityOrSignOut) {
     EXPECT_TRUE(s.touch(a)) << "a request restarts the clock";
     s.age(std::chrono::minutes(31));
     EXPECT_FALSE(s.touch(a));
+
+    // Twelve hours after the sign-in the session ends, however busy; a user's sessions end at once.
+    const std::string busy = s.create(QStringLiteral("ana"));
+    s.age({}, SessionStore::kMaxAge - std::chrono::minutes(1));
+    EXPECT_TRUE(s.touch(busy));
+    s.age({}, std::chrono::minutes(2));
+    EXPECT_FALSE(s.touch(busy));
+    const std::string one = s.create(QStringLiteral("ana")), two = s.create(QStringLiteral("ana"));
+    const std::string other = s.create(QStringLiteral("bia"));
+    s.endUser(QStringLiteral("ana"));
+    EXPECT_FALSE(s.touch(one));
+    EXPECT_FALSE(s.touch(two));
+    EXPECT_TRUE(s.touch(other));
 }
 
 TEST(WebPeriodTest, AddressParametersNameOnePeriodAndUnit) {

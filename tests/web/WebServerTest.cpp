@@ -7,17 +7,21 @@
 #include "support/PdfText.h"
 #include "web/Authenticator.h"
 #include "web/SessionLedger.h"
+#include "web/SignInThrottle.h"
 #include "web/UserStore.h"
 
+#include "HttpClient.h"
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
-#include <gtest/gtest.h>
-#include <httplib.h>
+
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
 #include <map>
 #include <mutex>
 #include <set>
@@ -26,16 +30,19 @@
 namespace tesmira::web {
 namespace {
 
+namespace http = tesmira::testing::http;
+
 const char* const kUser = "ana";
 const char* const kPassword = "senha-da-ana";
 
 // A server on a free loopback port, serving from its own thread until destroyed.
 struct RunningServer {
-    explicit RunningServer(const InstallSettings& settings,
-                           std::unique_ptr<Authenticator> authenticator = {}) {
+    explicit RunningServer(const InstallSettings& settings, std::unique_ptr<Authenticator> authenticator = {},
+                           const std::function<void(WebConfig&)>& adjust = {}) {
         WebConfig config;
         config.settings = settings;
         config.port = 0;
+        if (adjust) adjust(config);
         if (!authenticator)
             authenticator = std::make_unique<LocalUserAuthenticator>(UserStore(UserStore::defaultPath()));
         server = std::make_unique<WebServer>(config, std::move(authenticator));
@@ -46,8 +53,8 @@ struct RunningServer {
         server->stop();
         thread.join();
     }
-    httplib::Client client() const {
-        httplib::Client c("127.0.0.1", port);
+    http::Client client() const {
+        http::Client c("127.0.0.1", port);
         c.set_read_timeout(300, 0);
         return c;
     }
@@ -56,7 +63,7 @@ struct RunningServer {
     std::thread thread;
 };
 
-std::string cookieFrom(const httplib::Result& r, const std::string& name) {
+std::string cookieFrom(const http::Result& r, const std::string& name) {
     for (const auto& [key, value] : r->headers)
         if (key == "Set-Cookie" && value.rfind(name + "=", 0) == 0)
             return value.substr(name.size() + 1, value.find(';') - name.size() - 1);
@@ -68,17 +75,23 @@ std::string formToken(const std::string& html) {
     return token.match(QString::fromStdString(html)).captured(1).toStdString();
 }
 
-// Signs in through the form as a browser does; the session cookie, empty when refused.
-std::string signIn(const RunningServer& s, const char* user, const char* password, int* status = nullptr) {
-    httplib::Client c = s.client();
-    const auto page = c.Get("/entrar");
-    const std::string entry = cookieFrom(page, "tesmira_entrada");
-    const httplib::Headers headers{{"Cookie", "tesmira_entrada=" + entry}};
-    const auto r =
-        c.Post("/entrar", headers,
-               httplib::Params{{"token", formToken(page->body)}, {"usuario", user}, {"senha", password}});
-    if (status) *status = r->status;
-    return r->status == 303 ? cookieFrom(r, "tesmira_sessao") : std::string();
+// Signs in through the form as a browser does, with the extra headers on both requests.
+http::Result signInReply(const RunningServer& s, const std::string& user, const std::string& password,
+                         const http::Headers& extra = {}) {
+    http::Client c = s.client();
+    const auto page = c.Get("/entrar", extra);
+    http::Headers headers = extra;
+    headers.emplace("Cookie", "tesmira_entrada=" + cookieFrom(page, "tesmira_entrada"));
+    return c.Post("/entrar", headers,
+                  http::Params{{"token", formToken(page->body)}, {"usuario", user}, {"senha", password}});
+}
+
+// The session cookie, empty when refused.
+std::string signIn(const RunningServer& s, const std::string& user, const std::string& password,
+                   int* status = nullptr, const http::Headers& extra = {}) {
+    const auto r = signInReply(s, user, password, extra);
+    if (status) *status = r ? r->status : 0;
+    return r && r->status == 303 ? cookieFrom(r, "tesmira_sessao") : std::string();
 }
 
 // The headless tool run in this process on the same ledger; its standard output.
@@ -107,9 +120,9 @@ class WebServerTest : public ::testing::Test {
         settings_.reset();
         testing::closeSuiteDemo(dir_);
     }
-    static httplib::Result get(const std::string& path) {
-        httplib::Client c = server_->client();
-        return c.Get(path.c_str(), httplib::Headers{{"Cookie", "tesmira_sessao=" + session_}});
+    static http::Result get(const std::string& path) {
+        http::Client c = server_->client();
+        return c.Get(path.c_str(), http::Headers{{"Cookie", "tesmira_sessao=" + session_}});
     }
     static inline std::unique_ptr<QTemporaryDir> dir_;
     static inline std::unique_ptr<InstallSettings> settings_;
@@ -302,31 +315,30 @@ TEST_F(WebServerTest, EightUsersPrintingAtOnceGetTheFiguresOfOneAlone) {
 }
 
 TEST_F(WebServerTest, PagesNeedASessionAndFormsTheirToken) {
-    httplib::Client c = server_->client();
+    http::Client c = server_->client();
     const auto noCookie = c.Get("/quadros/9?trimestre=4");
     EXPECT_EQ(noCookie->status, 303);
-    // The client shows the address decoded; the page it names comes back after the sign-in.
-    EXPECT_EQ(noCookie->get_header_value("Location"), "/entrar?volta=/quadros/9?trimestre=4");
-    const auto forgedCookie =
-        c.Get("/", httplib::Headers{{"Cookie", "tesmira_sessao=" + std::string(64, 'a')}});
+    // The page it names comes back after the sign-in.
+    EXPECT_EQ(noCookie->get_header_value("Location"), "/entrar?volta=%2Fquadros%2F9%3Ftrimestre%3D4");
+    const auto forgedCookie = c.Get("/", http::Headers{{"Cookie", "tesmira_sessao=" + std::string(64, 'a')}});
     EXPECT_EQ(forgedCookie->status, 303);
 
     // A sign-in posted from elsewhere: no token, or a token without its cookie.
     const auto page = c.Get("/entrar");
     const std::string token = formToken(page->body);
     ASSERT_FALSE(token.empty());
-    const httplib::Params credentials{{"usuario", kUser}, {"senha", kPassword}};
+    const http::Params credentials{{"usuario", kUser}, {"senha", kPassword}};
     EXPECT_EQ(c.Post("/entrar", credentials)->status, 403);
-    httplib::Params withToken = credentials;
+    http::Params withToken = credentials;
     withToken.emplace("token", token);
     const auto noEntryCookie = c.Post("/entrar", withToken);
     EXPECT_EQ(noEntryCookie->status, 403);
     EXPECT_NE(noEntryCookie->body.find("código de segurança"), std::string::npos);
 
     // The session cookie is out of the page's scripts' and other sites' reach.
-    const auto ok = c.Post(
-        "/entrar", httplib::Headers{{"Cookie", "tesmira_entrada=" + cookieFrom(page, "tesmira_entrada")}},
-        withToken);
+    const auto ok =
+        c.Post("/entrar", http::Headers{{"Cookie", "tesmira_entrada=" + cookieFrom(page, "tesmira_entrada")}},
+               withToken);
     ASSERT_EQ(ok->status, 303);
     const std::string setCookie = ok->get_header_value("Set-Cookie");
     EXPECT_NE(setCookie.find("HttpOnly"), std::string::npos);
@@ -334,11 +346,11 @@ TEST_F(WebServerTest, PagesNeedASessionAndFormsTheirToken) {
     const std::string session = cookieFrom(ok, "tesmira_sessao");
 
     // Sign-out: refused without the page's token, done with it.
-    const httplib::Headers withSession{{"Cookie", "tesmira_sessao=" + session}};
-    EXPECT_EQ(c.Post("/sair", withSession, httplib::Params{})->status, 403);
+    const http::Headers withSession{{"Cookie", "tesmira_sessao=" + session}};
+    EXPECT_EQ(c.Post("/sair", withSession, http::Params{})->status, 403);
     EXPECT_EQ(c.Get("/", withSession)->status, 200);
     const std::string pageToken = formToken(c.Get("/", withSession)->body);
-    EXPECT_EQ(c.Post("/sair", withSession, httplib::Params{{"token", pageToken}})->status, 303);
+    EXPECT_EQ(c.Post("/sair", withSession, http::Params{{"token", pageToken}})->status, 303);
     EXPECT_EQ(c.Get("/", withSession)->status, 303);
 }
 
@@ -351,14 +363,14 @@ TEST_F(WebServerTest, SignInGoesBackOnlyToAnAddressOfThisSite) {
         {"/quadros/1\r\nSet-Cookie: x=1", "/"},
     };
     for (const auto& [target, expected] : cases) {
-        httplib::Client c = server_->client();
+        http::Client c = server_->client();
         const auto page = c.Get("/entrar");
         const auto r = c.Post(
-            "/entrar", httplib::Headers{{"Cookie", "tesmira_entrada=" + cookieFrom(page, "tesmira_entrada")}},
-            httplib::Params{{"token", formToken(page->body)},
-                            {"usuario", kUser},
-                            {"senha", kPassword},
-                            {"volta", target}});
+            "/entrar", http::Headers{{"Cookie", "tesmira_entrada=" + cookieFrom(page, "tesmira_entrada")}},
+            http::Params{{"token", formToken(page->body)},
+                         {"usuario", kUser},
+                         {"senha", kPassword},
+                         {"volta", target}});
         ASSERT_EQ(r->status, 303) << target;
         EXPECT_EQ(r->get_header_value("Location"), expected) << target;
     }
@@ -367,8 +379,8 @@ TEST_F(WebServerTest, SignInGoesBackOnlyToAnAddressOfThisSite) {
 TEST_F(WebServerTest, ASessionEndsAfterInactivity) {
     const std::string session = signIn(*server_, kUser, kPassword);
     ASSERT_FALSE(session.empty());
-    httplib::Client c = server_->client();
-    const httplib::Headers withSession{{"Cookie", "tesmira_sessao=" + session}};
+    http::Client c = server_->client();
+    const http::Headers withSession{{"Cookie", "tesmira_sessao=" + session}};
     EXPECT_EQ(c.Get("/", withSession)->status, 200);
     server_->server->sessions().age(std::chrono::hours(1));
     EXPECT_EQ(c.Get("/", withSession)->status, 303);
@@ -386,11 +398,11 @@ TEST_F(WebServerTest, WrongPasswordsAreRefusedAndThenSlowedDown) {
     EXPECT_TRUE(signIn(s, kUser, kPassword, &status).empty()) << "even the right password waits";
     EXPECT_EQ(status, 429);
     EXPECT_TRUE(signIn(s, "ninguem", "x", &status).empty());
-    EXPECT_EQ(status, 429) << "the address waits for any user";
+    EXPECT_EQ(status, 401) << "another name from the address is not held up";
 }
 
 TEST_F(WebServerTest, HugeBodiesAreRefused) {
-    httplib::Client c = server_->client();
+    http::Client c = server_->client();
     const auto r = c.Post("/entrar", std::string(200 * 1024, 'a'), "application/x-www-form-urlencoded");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 413);
@@ -410,6 +422,10 @@ class OwnConnections : public Authenticator {
         for (int i = 0; i < 2; ++i) {
             connections.push_back(std::make_unique<Tdm>(settings_));
             connections.back()->beforeStatement = [this, user](const QString&) {
+                if (user == QLatin1String("falha"))
+                    throw DbError(
+                        QStringLiteral("arithmetic exception, numeric overflow, or string truncation - "
+                                       "string right truncation - expected length 13, actual 52"));
                 if (user == QLatin1String("sem-permissao"))
                     throw DbError(
                         QStringLiteral("no permission for SELECT access to TABLE CONDIA_TCE -Effective "
@@ -452,7 +468,7 @@ TEST_F(WebServerTest, WithALedgerServerEachSessionReadsWithItsUsersOwnConnection
     ASSERT_FALSE(bia.empty());
     ASSERT_FALSE(refused.empty());
     auto get = [&s](const std::string& session, const char* path) {
-        return s.client().Get(path, httplib::Headers{{"Cookie", "tesmira_sessao=" + session}});
+        return s.client().Get(path, http::Headers{{"Cookie", "tesmira_sessao=" + session}});
     };
     const std::string alone = WebServerTest::get("/quadros/5.csv?trimestre=2")->body;
 
@@ -477,17 +493,20 @@ TEST_F(WebServerTest, WithALedgerServerEachSessionReadsWithItsUsersOwnConnection
     // What the server refuses for the user's grants is that user's clear refusal, not a failure.
     const auto denied = get(refused, "/quadros/9?trimestre=2");
     EXPECT_EQ(denied->status, 403);
-    EXPECT_NE(denied->body.find("não tem permissão no servidor do razão"), std::string::npos) << denied->body;
+    EXPECT_NE(
+        denied->body.find("não tem permissão no servidor do razão para ler (SELECT) a tabela CONDIA_TCE"),
+        std::string::npos)
+        << denied->body;
     EXPECT_EQ(denied->body.find("Total da Receita de Impostos"), std::string::npos);
     EXPECT_EQ(get(refused, "/")->status, 200) << "the session goes on";
 
     // Sign-out closes the session's connections; an expired session's close on the timer's purge.
     const std::string token = formToken(get(ana, "/")->body);
-    EXPECT_EQ(s.client()
-                  .Post("/sair", httplib::Headers{{"Cookie", "tesmira_sessao=" + ana}},
-                        httplib::Params{{"token", token}})
-                  ->status,
-              303);
+    EXPECT_EQ(
+        s.client()
+            .Post("/sair", http::Headers{{"Cookie", "tesmira_sessao=" + ana}}, http::Params{{"token", token}})
+            ->status,
+        303);
     EXPECT_FALSE(users.open("ana"));
     EXPECT_TRUE(users.open("bia"));
     s.server->sessions().age(std::chrono::hours(1));
@@ -530,16 +549,300 @@ TEST_F(WebServerTest, ASignInWhenTheLedgerServerCannotBeReachedSaysSoWithoutItsP
     unreachable.soServidor = QStringLiteral("LINUX");
     unreachable.diretorioServidor = QStringLiteral("/srv/razao-secreto/");
     RunningServer s(unreachable, std::make_unique<LedgerServerAuthenticator>(unreachable));
-    httplib::Client c = s.client();
+    http::Client c = s.client();
     const auto page = c.Get("/entrar");
-    const auto r = c.Post(
-        "/entrar", httplib::Headers{{"Cookie", "tesmira_entrada=" + cookieFrom(page, "tesmira_entrada")}},
-        httplib::Params{{"token", formToken(page->body)}, {"usuario", "ana"}, {"senha", "qualquer"}});
+    const auto r =
+        c.Post("/entrar", http::Headers{{"Cookie", "tesmira_entrada=" + cookieFrom(page, "tesmira_entrada")}},
+               http::Params{{"token", formToken(page->body)}, {"usuario", "ana"}, {"senha", "qualquer"}});
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 503) << "not the wrong-password answer";
     EXPECT_NE(r->body.find("Não foi possível abrir o razão no servidor agora"), std::string::npos);
     EXPECT_EQ(r->body.find("razao-secreto"), std::string::npos);
     EXPECT_EQ(r->body.find("127.0.0.1"), std::string::npos);
+}
+
+// A cookie of the sign-in form that the server did not issue never reaches the page, and only a
+// token the server signed for the form's own cookie is accepted.
+TEST_F(WebServerTest, TheSignInTokenIsTheServersAndNothingTheClientPlantedReachesThePage) {
+    http::Client c = server_->client();
+    std::string planted = "\"><svg/onload=alert(1)>";
+    planted += std::string(64 - planted.size(), 'a');
+    const auto page = c.Get("/entrar", http::Headers{{"Cookie", "tesmira_entrada=" + planted}});
+    ASSERT_EQ(page->status, 200);
+    EXPECT_EQ(page->body.find("<svg"), std::string::npos) << page->body;
+    const std::string issued = cookieFrom(page, "tesmira_entrada");
+    EXPECT_NE(issued, planted);
+    EXPECT_EQ(issued.size(), 64u);
+    const std::string token = formToken(page->body);
+    ASSERT_FALSE(token.empty());
+
+    struct Case {
+        std::string cookie, token;
+        const char* what;
+    };
+    const std::string a64(64, 'a');
+    const Case cases[] = {
+        {a64, a64, "cookie and field the same value of the client's"},
+        {a64, token, "the token of another cookie"},
+        {issued, token.substr(0, 16) + std::string(64, '0'), "a token the server did not sign"},
+        {issued, std::string(16, 'f') + token.substr(16), "a token issued in the future"},
+        {issued, "", "no token"},
+    };
+    for (const Case& k : cases) {
+        const auto r = c.Post("/entrar", http::Headers{{"Cookie", "tesmira_entrada=" + k.cookie}},
+                              http::Params{{"token", k.token}, {"usuario", kUser}, {"senha", kPassword}});
+        ASSERT_TRUE(r) << k.what;
+        EXPECT_EQ(r->status, 403) << k.what;
+    }
+    const auto ok = c.Post("/entrar", http::Headers{{"Cookie", "tesmira_entrada=" + issued}},
+                           http::Params{{"token", token}, {"usuario", kUser}, {"senha", kPassword}});
+    EXPECT_EQ(ok->status, 303);
+}
+
+// Each refused as soon as it shows what it is, with the connection closed: nothing of it is kept.
+TEST_F(WebServerTest, RequestsBeyondTheLimitsAreRefusedBeforeTheyAreRead) {
+    std::string manyLines;
+    for (int i = 0; i < 500; ++i)
+        manyLines += "X-Linha-" + std::to_string(i) + ": a\r\n";
+    const std::string post = "POST /entrar HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                             "Content-Type: application/x-www-form-urlencoded\r\n";
+    struct Case {
+        std::string request;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"GET /entrar HTTP/1.1\r\nHost: 127.0.0.1\r\n" + manyLines + "\r\n", 431, "cabeçalhos demais"},
+        {"GET /entrar HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Longo: " + std::string(20000, 'a') + "\r\n\r\n", 431,
+         "grandes demais"},
+        {post + "Transfer-Encoding: chunked\r\n\r\n10000000\r\n" + std::string(65536, 'a'), 413,
+         "grande demais"},
+        {post + "Content-Length: 268435456\r\n\r\naaaa", 413, "grande demais"},
+        {post + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", 400, "malformado"},
+        {post + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n0\r\n\r\n", 400, "malformado"},
+        {post + "Transfer-Encoding: gzip\r\n\r\n", 400, "malformado"},
+    };
+    for (const Case& k : cases) {
+        const std::string what = k.request.substr(0, 120);
+        http::RawConnection c(server_->port);
+        c.send(k.request);
+        const auto r = c.response();
+        ASSERT_TRUE(r) << what;
+        EXPECT_EQ(r->status, k.status) << what;
+        EXPECT_NE(r->body.find(k.says), std::string::npos) << what << "\n" << r->body;
+        EXPECT_TRUE(c.closedWithin(std::chrono::seconds(5))) << what;
+    }
+}
+
+TEST_F(WebServerTest, SlowAndIdleClientsAreCutAtTheDeadlineAndHoldUpNobody) {
+    // Fewer request threads than slow clients: none of them holds one.
+    RunningServer s(*settings_, {}, [](WebConfig& c) {
+        c.requestDeadline = std::chrono::milliseconds(1500);
+        c.threads = 2;
+    });
+    std::vector<std::unique_ptr<http::RawConnection>> slow;
+    for (int i = 0; i < 100; ++i) {
+        slow.push_back(std::make_unique<http::RawConnection>(s.port));
+        if (i % 5 == 0) slow.back()->send("GET /entrar HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    }
+    const auto normal = s.client().Get("/entrar");
+    ASSERT_TRUE(normal);
+    EXPECT_EQ(normal->status, 200);
+
+    // A header line every 200 ms would take 10 s: the request's deadline ends it first.
+    http::RawConnection dribbler(s.port);
+    dribbler.send("GET /entrar HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    int sent = 0;
+    while (sent < 50 && dribbler.send("X-Devagar: a\r\n")) {
+        ++sent;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_LT(sent, 50) << "the dribbling client was never cut";
+    for (auto& c : slow)
+        EXPECT_TRUE(c->closedWithin(std::chrono::seconds(5)));
+}
+
+TEST_F(WebServerTest, TheSlowDownCountsEachNameFromEachClientAsTheNamedProxySawIt) {
+    RunningServer s(*settings_, {}, [](WebConfig& c) { c.proxy = "127.0.0.1"; });
+    // Thirty wrong passwords at once for one name from one client: no more reach the password
+    // check than the slow-down allows.
+    const http::Headers guesser{{"X-Forwarded-For", "203.0.113.7"}};
+    struct Form {
+        std::string cookie, token;
+    };
+    std::vector<Form> forms;
+    for (int i = 0; i < 30; ++i) {
+        const auto page = s.client().Get("/entrar", guesser);
+        forms.push_back({cookieFrom(page, "tesmira_entrada"), formToken(page->body)});
+    }
+    const int before = UserStore::hashChecks();
+    std::atomic<bool> go{false};
+    std::atomic<int> refused{0}, slowed{0};
+    std::vector<std::thread> guesses;
+    for (const Form& f : forms)
+        guesses.emplace_back([&, f] {
+            while (!go)
+                std::this_thread::yield();
+            http::Headers headers = guesser;
+            headers.emplace("Cookie", "tesmira_entrada=" + f.cookie);
+            const auto r = s.client().Post(
+                "/entrar", headers, http::Params{{"token", f.token}, {"usuario", kUser}, {"senha", "x"}});
+            ++(r && r->status == 401 ? refused : slowed);
+        });
+    go = true;
+    for (std::thread& t : guesses)
+        t.join();
+    EXPECT_LE(UserStore::hashChecks() - before, SignInThrottle::kFreeAttempts);
+    EXPECT_EQ(refused, SignInThrottle::kFreeAttempts);
+    EXPECT_EQ(slowed, 30 - SignInThrottle::kFreeAttempts);
+
+    // The user from another client gets in; the address is the one the proxy appended, whatever
+    // the client put before it, and the proxy's word on TLS makes the cookie Secure.
+    const auto ok =
+        signInReply(s, kUser, kPassword,
+                    {{"X-Forwarded-For", "203.0.113.7, 198.51.100.1"}, {"X-Forwarded-Proto", "https"}});
+    ASSERT_EQ(ok->status, 303);
+    EXPECT_NE(ok->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+    EXPECT_FALSE(ok->get_header_value("Strict-Transport-Security").empty());
+    ::testing::internal::CaptureStderr();
+    signIn(s, "bia", "x", nullptr, {{"X-Forwarded-For", "198.51.100.1, 203.0.113.9"}});
+    std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("entrada recusada para bia (203.0.113.9)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("198.51.100.1"), std::string::npos) << "what the client claimed before the proxy's";
+
+    // Without a named proxy the headers are nobody's word: the socket's address counts.
+    RunningServer direct(*settings_);
+    ::testing::internal::CaptureStderr();
+    signIn(direct, "bia", "x", nullptr, {{"X-Forwarded-For", "198.51.100.2"}});
+    log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("entrada recusada para bia (127.0.0.1)"), std::string::npos) << log;
+    const auto claimed = signInReply(direct, kUser, kPassword, {{"X-Forwarded-Proto", "https"}});
+    ASSERT_EQ(claimed->status, 303);
+    EXPECT_EQ(claimed->get_header_value("Set-Cookie").find("; Secure"), std::string::npos);
+    EXPECT_TRUE(claimed->get_header_value("Strict-Transport-Security").empty());
+}
+
+TEST_F(WebServerTest, SessionsEndWithTheirUserAndAllOfOneUserAtOnce) {
+    UserStore store(UserStore::defaultPath());
+    store.add(QStringLiteral("bruno"), "senha-do-bruno");
+    const std::string one = signIn(*server_, "bruno", "senha-do-bruno");
+    const std::string two = signIn(*server_, "bruno", "senha-do-bruno");
+    ASSERT_FALSE(one.empty());
+    ASSERT_FALSE(two.empty());
+    const auto as = [](const std::string& session) {
+        return server_->client().Get("/", http::Headers{{"Cookie", "tesmira_sessao=" + session}});
+    };
+    const auto page = as(one);
+    ASSERT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("Sair de todas as sessões"), std::string::npos);
+    const auto out = server_->client().Post("/sair", http::Headers{{"Cookie", "tesmira_sessao=" + one}},
+                                            http::Params{{"token", formToken(page->body)}, {"todas", "1"}});
+    EXPECT_EQ(out->status, 303);
+    EXPECT_EQ(as(one)->status, 303);
+    EXPECT_EQ(as(two)->status, 303) << "the other session of the user ended too";
+    EXPECT_EQ(as(session_)->status, 200) << "another user's did not";
+
+    const std::string three = signIn(*server_, "bruno", "senha-do-bruno");
+    ASSERT_EQ(as(three)->status, 200);
+    ASSERT_TRUE(store.remove(QStringLiteral("bruno")));
+    EXPECT_EQ(as(three)->status, 303) << "a removed user's session goes on";
+}
+
+TEST_F(WebServerTest, AFailureShowsAnIdThatTheLogCarriesWithTheEnginesWords) {
+    RunningServer s(*settings_, std::make_unique<OwnConnections>(*settings_));
+    const std::string session = signIn(s, "falha", "certa");
+    ASSERT_FALSE(session.empty());
+    ::testing::internal::CaptureStderr();
+    const auto r =
+        s.client().Get("/quadros/9?trimestre=2", http::Headers{{"Cookie", "tesmira_sessao=" + session}});
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 500);
+    EXPECT_EQ(r->body.find("truncation"), std::string::npos) << r->body;
+    static const QRegularExpression code(QStringLiteral("código ([0-9a-f]{10})"));
+    const QString id = code.match(QString::fromStdString(r->body)).captured(1);
+    ASSERT_FALSE(id.isEmpty()) << r->body;
+    EXPECT_NE(log.find("erro " + id.toStdString()), std::string::npos) << log;
+    EXPECT_NE(log.find("string right truncation"), std::string::npos) << log;
+}
+
+// No script or style written into a page runs: the pages' own files do the work.
+TEST_F(WebServerTest, EveryPageForbidsInlineScriptsFramingAndSniffing) {
+    static const QRegularExpression inlineCode(
+        QStringLiteral("<script(?![^>]*\\bsrc=)|<style|\\sstyle=|\\son[a-z]+="),
+        QRegularExpression::CaseInsensitiveOption);
+    for (const char* path : {"/", "/quadros/9?trimestre=1", "/minimos?trimestre=1", "/consulta", "/nada"}) {
+        const auto r = get(path);
+        ASSERT_TRUE(r) << path;
+        const std::string policy = r->get_header_value("Content-Security-Policy");
+        for (const char* directive : {"script-src 'self'", "style-src 'self'", "frame-ancestors 'none'"})
+            EXPECT_NE(policy.find(directive), std::string::npos) << path << ": " << policy;
+        EXPECT_EQ(r->get_header_value("X-Content-Type-Options"), "nosniff") << path;
+        EXPECT_EQ(r->get_header_value("Referrer-Policy"), "same-origin") << path;
+        EXPECT_TRUE(r->get_header_value("Strict-Transport-Security").empty()) << "not over plain HTTP";
+        const QRegularExpressionMatch m = inlineCode.match(QString::fromStdString(r->body));
+        EXPECT_FALSE(m.hasMatch()) << path << ": " << m.captured().toStdString();
+    }
+    const auto script = get("/tesmira.js");
+    EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+    EXPECT_NE(script->body.find("/progresso"), std::string::npos);
+    EXPECT_EQ(get("/estilo.css")->get_header_value("Content-Type"), "text/css; charset=utf-8");
+}
+
+// Runs a program; its exit status and standard output.
+std::pair<int, QByteArray> run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60'000)) return {-1, {}};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput()};
+}
+
+TEST_F(WebServerTest, OverTlsTheCookieIsSecureAndOnlyForwardSecretTls12OrLaterIsSpoken) {
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("c.pem")), key = dir.filePath(QStringLiteral("k.pem"));
+    ASSERT_EQ(run(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"), key,
+                   QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")})
+                  .first,
+              0);
+    RunningServer s(*settings_, {}, [&](WebConfig& c) {
+        c.tlsCert = cert;
+        c.tlsKey = key;
+    });
+    const QString url = QStringLiteral("https://127.0.0.1:%1/entrar").arg(s.port);
+    const auto curl = [&](QStringList args) {
+        args = QStringList{QStringLiteral("-sk"), QStringLiteral("-D"), QStringLiteral("-"),
+                           QStringLiteral("-o"), QStringLiteral("/dev/null")} +
+               args + QStringList{url};
+        return run(QStringLiteral("curl"), args);
+    };
+    const auto [status, headers] = curl({});
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(headers.contains("Strict-Transport-Security: max-age=")) << headers.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(headers).contains(
+        QRegularExpression(QStringLiteral("tesmira_entrada=[^\r]*; Secure"))))
+        << headers.toStdString();
+    struct Case {
+        QStringList args;
+        bool spoken;
+    };
+    const QString anyLevel = QStringLiteral("DEFAULT:@SECLEVEL=0");
+    const Case cases[] = {
+        {{QStringLiteral("--tlsv1.1"), QStringLiteral("--tls-max"), QStringLiteral("1.1"),
+          QStringLiteral("--ciphers"), anyLevel},
+         false},
+        {{QStringLiteral("--tls-max"), QStringLiteral("1.2"), QStringLiteral("--ciphers"),
+          QStringLiteral("AES128-GCM-SHA256")},
+         false},
+        {{QStringLiteral("--tls-max"), QStringLiteral("1.2"), QStringLiteral("--ciphers"),
+          QStringLiteral("ECDHE-RSA-AES128-GCM-SHA256")},
+         true},
+        {{QStringLiteral("--tlsv1.3")}, true},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(curl(k.args).first == 0, k.spoken) << k.args.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

@@ -26,18 +26,9 @@ def session(base, user, password):
     return f"tesmira_sessao={cookie.value}"
 
 
-def main():
-    args = sys.argv[1:]
-    options = {"--clients": 8, "--seconds": 20}
-    for name in list(options):
-        if name in args:
-            i = args.index(name)
-            options[name] = int(args[i + 1])
-            del args[i:i + 2]
-    base, user, path = args
-    password = os.environ["TESMIRA_WEB_PASSWORD"]
-    cookie = session(base, user, password)
-    deadline = time.time() + options["--seconds"]
+def load(base, cookie, path, clients, seconds):
+    """clients requesting path at once for seconds: requests per second, the slowest answer, failures."""
+    deadline = time.time() + seconds
     counts, slowest, failures = [], [0.0], [0]
     lock = threading.Lock()
 
@@ -58,16 +49,29 @@ def main():
             counts.append(n)
 
     started = time.time()
-    threads = [threading.Thread(target=client) for _ in range(options["--clients"])]
+    threads = [threading.Thread(target=client) for _ in range(clients)]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
-    elapsed = time.time() - started
-    total = sum(counts)
-    print(f"{path}: {total} pedidos em {elapsed:.1f} s com {options['--clients']} clientes: "
-          f"{total / elapsed:.1f} pedidos/s, o mais lento {slowest[0]:.2f} s, falhas {failures[0]}")
-    return 1 if failures[0] else 0
+    return sum(counts) / (time.time() - started), slowest[0], failures[0]
+
+
+def main():
+    args = sys.argv[1:]
+    options = {"--clients": 8, "--seconds": 20}
+    for name in list(options):
+        if name in args:
+            i = args.index(name)
+            options[name] = int(args[i + 1])
+            del args[i:i + 2]
+    base, user, path = args
+    password = os.environ["TESMIRA_WEB_PASSWORD"]
+    cookie = session(base, user, password)
+    rate, slowest, failures = load(base, cookie, path, options["--clients"], options["--seconds"])
+    print(f"{path}: {options['--clients']} clientes por {options['--seconds']} s: {rate:.1f} pedidos/s, "
+          f"o mais lento {slowest:.2f} s, falhas {failures}")
+    return 1 if failures else 0
 
 
 if __name__ == "__main__":

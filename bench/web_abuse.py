@@ -107,6 +107,9 @@ def main():
         base = f"http://127.0.0.1:{port}"
         nginx = nginx_front.NginxFront(work, port)
 
+        # Latencies on a busy machine say more about the machine: its load goes with them.
+        print("carga da máquina (1, 5, 15 min): " + ", ".join(f"{x:.1f}" for x in os.getloadavg()) +
+              f" em {os.cpu_count()} processadores")
         status, cookie = post_sign_in(base, open_form(base), USER, PASSWORD)
         assert status == 303, status
         for path in ("/?trimestre=1", "/quadros/1?trimestre=1"):
@@ -118,12 +121,13 @@ def main():
                 ("direto", "127.0.0.1", port, False, f"{base}/entrar"),
                 ("pelo nginx", nginx_front.NGINX_ADDRESS, nginx.port, True, f"{nginx.base}/entrar")):
             slow = nginx_front.SlowClients(host, target_port, 200, seconds=slow_seconds, every=3.0, tls=tls)
-            time.sleep(2)
-            slowest = nginx_front.slowest_answer(url, slow_seconds - 4)
+            time.sleep(4)
+            slowest = nginx_front.slowest_answer(url, slow_seconds - 6)
             slow.stop()
             print(f"200 clientes lentos por {slow_seconds} s, {where}: o pedido normal mais lento levou "
                   + ("(falhou)" if slowest is None else f"{slowest:.2f} s"))
 
+        print("carga da máquina (1, 5, 15 min): " + ", ".join(f"{x:.1f}" for x in os.getloadavg()))
         before = rss_kib(server.pid)
         answer, sent = chunked_body(port, 256)
         time.sleep(1)

@@ -7,6 +7,7 @@ import re
 import socket
 import ssl
 import subprocess
+import sys
 import threading
 import time
 
@@ -61,12 +62,13 @@ class NginxFront:
         os.chmod(temp, 0o777)
         user = "user root root;\n" if os.geteuid() == 0 else ""
         with open(os.path.join(self.work, "nginx.conf"), "w") as f:
-            f.write(f"""{user}worker_processes 1;
+            f.write(f"""{user}worker_processes auto;
 pid {self.work}/nginx.pid;
 error_log {self.work}/error.log warn;
 events {{ worker_connections 2048; }}
 http {{
-    access_log {self.work}/access.log;
+    log_format tempos '$remote_addr "$request" $status $request_time $upstream_connect_time $upstream_response_time';
+    access_log {self.work}/access.log tempos;
     client_body_temp_path {temp}/body;
     proxy_temp_path {temp}/proxy;
     fastcgi_temp_path {temp}/fastcgi;
@@ -103,46 +105,51 @@ def unverified_tls():
 
 class SlowClients:
     """count connections that each send half a request, one header line every `every` seconds,
-    for `seconds` (bounded); connections the server ends are opened again."""
+    for `seconds` (bounded); connections the server ends are opened again. They run in a process
+    of their own, so that they never slow the measuring client down instead of the server."""
 
     def __init__(self, host, port, count, seconds, every=3.0, tls=False):
-        self.host, self.port, self.tls = host, port, tls
-        self.until = time.time() + seconds
-        self.every = every
-        self.stopped = threading.Event()
-        self.threads = [threading.Thread(target=self._run, daemon=True) for _ in range(count)]
-        for t in self.threads:
-            t.start()
+        self.proc = subprocess.Popen([sys.executable, os.path.abspath(__file__), "slow", host, str(port), str(count),
+                                      str(seconds), str(every), "tls" if tls else "plain"])
 
-    def _connect(self):
-        s = socket.create_connection((self.host, self.port), timeout=10)
-        if self.tls:
-            s = unverified_tls().wrap_socket(s, server_hostname=self.host)
-        s.sendall(b"GET /entrar HTTP/1.1\r\nHost: " + self.host.encode() + b"\r\n")
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+        self.proc.wait(timeout=30)
+
+
+def _slow_clients(host, port, count, seconds, every, tls):
+    until = time.time() + seconds
+
+    def connect():
+        s = socket.create_connection((host, port), timeout=10)
+        if tls:
+            s = unverified_tls().wrap_socket(s, server_hostname=host)
+        s.sendall(b"GET /entrar HTTP/1.1\r\nHost: " + host.encode() + b"\r\n")
         return s
 
-    def _run(self):
+    def run(offset):
+        time.sleep(offset)
         s = None
-        while time.time() < self.until and not self.stopped.is_set():
+        while time.time() < until:
             try:
                 if s is None:
-                    s = self._connect()
+                    s = connect()
                 s.sendall(b"X-Devagar: a\r\n")
             except OSError:
                 if s:
                     s.close()
                 s = None
-            self.stopped.wait(self.every)
+            time.sleep(every)
         if s:
             s.close()
 
-    def join(self):
-        for t in self.threads:
-            t.join()
-
-    def stop(self):
-        self.stopped.set()
-        self.join()
+    # Started over the first interval, as clients arrive.
+    threads = [threading.Thread(target=run, args=(every * i / count,), daemon=True) for i in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
 
 
 def slowest_answer(url, seconds, source=None, interval=0.5):
@@ -172,3 +179,8 @@ def slowest_answer(url, seconds, source=None, interval=0.5):
         slowest = max(slowest, time.time() - start)
         time.sleep(interval)
     return slowest
+
+
+if __name__ == "__main__" and len(sys.argv) == 8 and sys.argv[1] == "slow":
+    _slow_clients(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), float(sys.argv[5]), float(sys.argv[6]),
+                  sys.argv[7] == "tls")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/ReportModel.h"
 #include "tables/RowSet.h"
 
 #include <QString>
@@ -13,6 +14,10 @@ struct ReportColumn {
     int field = -1; // index in the row set
     QString title;  // the report's heading ("Arrecadação até o Período")
 };
+
+// The columns of a row set's printed table, with where they print; empty for a row set no
+// report knows. The reports lay their rows out over these, and the titles below come from them.
+const ColumnTable& columnTable(const QString& rowSetName);
 
 // The row set's columns in the report's order, internal ones (QUADRO, SEQ, ORDEM, keys the
 // report does not print) left out. A row set the reports do not know keeps every field under

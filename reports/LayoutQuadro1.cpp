@@ -1,5 +1,7 @@
 #include "reports/TableReports.h"
 
+#include "reports/ColumnTitles.h"
+
 namespace tesmira::report {
 
 namespace {
@@ -46,6 +48,7 @@ ReportDef layoutQuadro1(const RowSet& q1, const FrameData& frame) {
 
     ReportDef def = frameReport(frameLayout, frame);
     def.rows = &q1;
+    def.columns = columnTable(QStringLiteral("Q1"));
 
     Group quadro;
     quadro.name = QStringLiteral("QUADRO");
@@ -54,6 +57,7 @@ ReportDef layoutQuadro1(const RowSet& q1, const FrameData& frame) {
     quadro.repeatHeader = true;
     quadro.header.name = QStringLiteral("header:QUADRO");
     quadro.header.height = 13.0;
+    quadro.header.role = BandRole::Heading;
     auto& h = quadro.header.items;
     h.push_back(label(19.1, 4.6, 60, QStringLiteral("Discriminação"), roman(8, true)));
     for (const Column& col : kColumns) {

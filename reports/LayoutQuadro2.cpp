@@ -1,5 +1,7 @@
 #include "reports/TableReports.h"
 
+#include "reports/ColumnTitles.h"
+
 namespace tesmira::report {
 
 namespace {
@@ -39,11 +41,13 @@ ReportDef layoutQuadro2(const RowSet& q2, const FrameData& frame) {
 
     ReportDef def = frameReport(frameLayout, frame);
     def.rows = &q2;
+    def.columns = columnTable(QStringLiteral("Q2"));
     const double left = frameLayout.tableLeft;
     const double width = frameLayout.tableWidth;
 
     Group quadro = groupOn(QStringLiteral("QUADRO"), 14.6);
     quadro.repeatHeader = true;
+    quadro.header.role = BandRole::Heading;
     auto& h = quadro.header.items;
     h.push_back(label(19.6, 0.5, 13, QStringLiteral("Fonte"), kBold));
     h.push_back(label(19.6, 4.0, 13, QStringLiteral("Recurso"), kBold));

@@ -1,5 +1,7 @@
 #include "reports/TableReports.h"
 
+#include "reports/ColumnTitles.h"
+
 namespace tesmira::report {
 
 namespace {
@@ -43,6 +45,8 @@ ReportDef layoutQuadro3(const RowSet& q3, const FrameData& frame) {
 
     ReportDef def = frameReport(frameLayout, frame);
     def.rows = &q3;
+    def.columns = columnTable(QStringLiteral("Q3"));
+    def.titlesInPageHeader = true;
     const double left = frameLayout.tableLeft;
     const double width = frameLayout.tableWidth;
 

@@ -1,5 +1,7 @@
 #include "reports/TableReports.h"
 
+#include "reports/ColumnTitles.h"
+
 namespace tesmira::report {
 
 namespace {
@@ -43,12 +45,14 @@ ReportDef layoutQuadro4(const RowSet& q4, const FrameData& frame) {
 
     ReportDef def = frameReport(frameLayout, frame);
     def.rows = &q4;
+    def.columns = columnTable(QStringLiteral("Q4"));
     const double left = frameLayout.tableLeft;
     const double width = frameLayout.tableWidth;
 
     Group quadro = groupOn(QStringLiteral("QUADRO"), 14.8);
     quadro.startOnNewPage = true;
     quadro.repeatHeader = true;
+    quadro.header.role = BandRole::Heading;
     auto& h = quadro.header.items;
     h.push_back(textOf(
         8.2, 0.3, width,

@@ -1,5 +1,6 @@
 #include "reports/TableReports.h"
 
+#include "reports/ColumnTitles.h"
 #include "reports/PageBreaking.h"
 
 namespace tesmira::report {
@@ -17,6 +18,7 @@ SubReport partA(const RowSet& a) {
     SubReport sub;
     sub.name = QStringLiteral("Q5A");
     sub.rows = &a;
+    sub.columns = columnTable(sub.name);
     Group g = groupOn(QStringLiteral("GRUPO"), 12.0);
     auto& h = g.header.items;
     h.push_back(fieldText(8.7, 0.3, 125.4 - 8.7, QStringLiteral("GRUPO"), roman(9, true), Align::Center));
@@ -53,6 +55,7 @@ SubReport expense::labelledFigures(const RowSet& b, const QString& name) {
     SubReport sub;
     sub.name = name;
     sub.rows = &b;
+    sub.columns = columnTable(name);
     sub.left = 151.9;
     Group g = groupOn(QStringLiteral("GRUPO"), 6.0);
     g.header.items.push_back(
@@ -86,6 +89,7 @@ ReportDef layoutQuadro5(const RowSet& a, const RowSet& b, const RowSet& c, const
 
     ReportDef def = frameReport(frameLayout, frame);
     def.rows = &c;
+    def.columns = columnTable(QStringLiteral("Q5C"));
     const double left = frameLayout.tableLeft;
     const double width = frameLayout.tableWidth;
 

@@ -1,5 +1,7 @@
 #include "reports/TableReports.h"
 
+#include "reports/ColumnTitles.h"
+
 namespace tesmira::report {
 
 namespace {
@@ -36,12 +38,14 @@ ReportDef layoutQuadro51(const RowSet& a, const RowSet& b, const RowSet& c, cons
 
     ReportDef def = frameReport(frameLayout, frame);
     def.rows = &b;
+    def.columns = columnTable(QStringLiteral("Q51B"));
     const double left = frameLayout.tableLeft;
     const double width = frameLayout.tableWidth;
 
     SubReport partA;
     partA.name = QStringLiteral("Q51A");
     partA.rows = &a;
+    partA.columns = columnTable(partA.name);
     Band heading;
     heading.name = QStringLiteral("Q51A:header");
     heading.height = 6.0;
@@ -81,6 +85,7 @@ ReportDef layoutQuadro51(const RowSet& a, const RowSet& b, const RowSet& c, cons
     SubReport partC;
     partC.name = QStringLiteral("Q51C");
     partC.rows = &c;
+    partC.columns = columnTable(partC.name);
     Band rules;
     rules.name = QStringLiteral("Q51C:header");
     rules.height = kPartCHeading;
@@ -97,6 +102,7 @@ ReportDef layoutQuadro51(const RowSet& a, const RowSet& b, const RowSet& c, cons
     signatures.signatureTop = std::max(2.0, frameLayout.signatureTop - partCHeight);
     ReportDef scratch;
     addSignatures(scratch, signatures, frame);
+    def.signatures = scratch.signatures;
     if (!scratch.summary.items.empty()) {
         SubReport block;
         block.name = QStringLiteral("signatures");

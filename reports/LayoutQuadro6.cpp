@@ -1,5 +1,7 @@
 #include "reports/TableReports.h"
 
+#include "reports/ColumnTitles.h"
+
 namespace tesmira::report {
 
 namespace {
@@ -28,6 +30,7 @@ SubReport partA(const RowSet& a) {
     SubReport sub;
     sub.name = QStringLiteral("Q6A");
     sub.rows = &a;
+    sub.columns = columnTable(sub.name);
     Group grupo = groupOn(QStringLiteral("GRUPO"), 12.0);
     auto& h = grupo.header.items;
     h.push_back(fieldText(8.7, 0.3, 125.4 - 8.7, QStringLiteral("GRUPO"), roman(9, true), Align::Center));
@@ -71,6 +74,7 @@ ReportDef layoutQuadro6(const RowSet& a, const RowSet& b, const RowSet& c, const
 
     ReportDef def = frameReport(frameLayout, frame);
     def.rows = &c;
+    def.columns = columnTable(QStringLiteral("Q6C"));
     def.pageFooter.height = 10.1;
     const double left = frameLayout.tableLeft;
     const double width = frameLayout.tableWidth;

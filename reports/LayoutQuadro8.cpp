@@ -1,5 +1,7 @@
 #include "reports/TableReports.h"
 
+#include "reports/ColumnTitles.h"
+
 namespace tesmira::report {
 
 namespace {
@@ -29,6 +31,7 @@ ReportDef layoutQuadro8(const RowSet& q8, const FrameData& frame) {
 
     ReportDef def = frameReport(frameLayout, frame);
     def.rows = &q8;
+    def.columns = columnTable(QStringLiteral("Q8"));
 
     // The title is centred over the value column's end, not over the whole table.
     for (Item& item : def.pageHeader.items)
@@ -40,6 +43,7 @@ ReportDef layoutQuadro8(const RowSet& q8, const FrameData& frame) {
 
     def.detail.name = QStringLiteral("detail");
     def.detail.height = 9.8;
+    def.detail.role = BandRole::Text;
     // VALOR arrives formatted by the engine.
     def.detail.items.push_back(fieldText(20.4, 2.6, 83.6, QStringLiteral("TITULO"), roman(9, true)));
     def.detail.items.push_back(

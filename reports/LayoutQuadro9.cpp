@@ -1,5 +1,7 @@
 #include "reports/TableReports.h"
 
+#include "reports/ColumnTitles.h"
+
 namespace tesmira::report {
 
 namespace {
@@ -16,6 +18,7 @@ SubReport column(const RowSet& whole, const RowSet& rows, const QString& name, d
     sub.name = name;
     sub.rows = &rows;
     sub.copiedFrom = &whole;
+    sub.columns = columnTable(QStringLiteral("Q9A"));
     sub.left = left;
     Band title;
     title.name = name + QStringLiteral(":title");
@@ -38,6 +41,7 @@ SubReport column(const RowSet& whole, const RowSet& rows, const QString& name, d
     Band d;
     d.name = name + QStringLiteral(":detail");
     d.height = 4.2;
+    d.role = BandRole::Text;
     // VALOR arrives formatted by the engine.
     d.items.push_back(fieldText(0, 0.2, tituloWidth, QStringLiteral("TITULO")));
     d.items.push_back(fieldText(90.8, 0.2, 31.0, QStringLiteral("VALOR"), roman(), Align::Right));
@@ -79,6 +83,7 @@ ReportDef layoutQuadro9(const RowSet& a, const RowSet& a1, const RowSet& a2, con
 
     ReportDef def = frameReport(frameLayout, frame);
     def.rows = &b;
+    def.columns = columnTable(QStringLiteral("Q9B"));
     const double left = frameLayout.tableLeft;
     Item& description = def.pageFooter.items.back();
     description.width = 41.5;

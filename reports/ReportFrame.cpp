@@ -123,10 +123,14 @@ void addSignatures(ReportDef& def, const FrameLayout& frameLayout, const FrameDa
         const double top = frameLayout.signatureTop;
         const double boxLeft =
             frameLayout.signatureLeft[k] + (frameLayout.signatureWidth[k] - kSignatureBox) / 2;
+        const size_t first = s.items.size();
         s.items.push_back(hline(boxLeft, top + 4.7, kSignatureBox, 1.5));
         s.items.push_back(label(boxLeft, top + 7.1, kSignatureBox, r.name, draft(), Align::Center));
         s.items.push_back(label(boxLeft, top + 10.8, kSignatureBox, r.position, draft(), Align::Center));
         s.items.push_back(label(boxLeft, top + 14.8, kSignatureBox, r.taxNumber, draft(), Align::Center));
+        for (size_t i = first; i < s.items.size(); ++i)
+            s.items[i].signature = true;
+        def.signatures.push_back({r.name, r.position, r.taxNumber});
     }
     if (any) s.height = std::max(s.height, frameLayout.signatureTop + kSignatureHeight);
     if (any && !totals) def.summaryHoldsTotals = false;

@@ -1,5 +1,6 @@
 #include "reports/ReportLayout.h"
 
+#include "reports/BandWalk.h"
 #include "reports/PageBreaking.h"
 
 #include <map>
@@ -40,23 +41,17 @@ QString pageDescription(int page, int pageCount) {
 
 namespace {
 
-// One pass of the layout.
+// One pass of the layout: the walk's bands placed on pages.
 class Pass {
   public:
-    Pass(const ReportDef& def, int pageCount) : d_(def), pageCount_(pageCount) {
-        if (d_.rows) order_ = d_.rows->visibleRows();
-        const int n = int(order_.size());
-        std::vector<std::vector<QString>> keys(d_.groups.size(), std::vector<QString>(size_t(n)));
-        for (size_t level = 0; level < d_.groups.size(); ++level)
-            for (int i = 0; i < n; ++i)
-                keys[level][size_t(i)] = d_.groups[level].key(context(i, i, i + 1));
-        ends_ = groupEnds(keys);
+    Pass(const ReportDef& def, int pageCount)
+        : d_(def), pageCount_(pageCount), walk_(def.rows, def.groups, pageContext(pageCount)) {
         groupBegin_.assign(d_.groups.size(), 0);
         limit_ = d_.page.height - d_.page.margin - d_.pageFooter.height;
     }
 
     std::vector<Page> run() {
-        const int n = int(order_.size());
+        const int n = walk_.size();
         startPage();
         if (n == 0) {
             Band notice;
@@ -64,44 +59,14 @@ class Pass {
             notice.height = 8;
             notice.items.push_back(label(0, 2, d_.page.width - 2 * d_.page.margin, d_.noDataText,
                                          TextFont{Face::Roman, 10, true, false}, Align::Center));
-            place(notice, context(-1, 0, 0), true);
+            place(notice, walk_.at(-1, 0, 0), true);
             finishPage();
             return std::move(pages_);
         }
-        const size_t levels = d_.groups.size();
-        for (int i = 0; i < n; ++i) {
-            size_t first = levels;
-            for (size_t level = 0; level < levels; ++level)
-                if (groupStarts(ends_, level, i)) {
-                    first = level;
-                    break;
-                }
-            const double closing = closingHeight(first, i);
-            if (first < levels) openGroups(first, i, closing);
-            RowContext c = context(i, i, i + 1);
-            c.detailIndex = detailCount_;
-            if (visible(d_.detail, c)) {
-                ++detailCount_;
-                const double h = height(d_.detail, c);
-                // A total never starts a page alone: the row it closes goes with it.
-                if (keepTogetherBreak(y_, h + closing, limit_, bodyTop_))
-                    newPage();
-                else
-                    ensureRoom(h);
-                place(d_.detail, c, true);
-            }
-            for (size_t level = levels; level-- > 0;) {
-                if (ends_[level][size_t(i)] != i + 1) break;
-                depth_ = level + 1; // the group stays open while its footer prints
-                const RowContext fc = groupContext(level);
-                if (visible(d_.groups[level].footer, fc)) {
-                    ensureRoom(height(d_.groups[level].footer, fc));
-                    place(d_.groups[level].footer, fc, true);
-                }
-                depth_ = level;
-            }
-        }
-        const RowContext sc = context(-1, 0, n);
+        walk_.visit([&](size_t level, const RowContext& c) { openGroup(level, c.scopeBegin); },
+                    [&](const RowContext& row) { placeDetail(row); },
+                    [&](size_t level, const RowContext& c) { closeGroup(level, c); });
+        const RowContext sc = walk_.whole();
         if (visible(d_.summary, sc)) {
             ensureRoom(height(d_.summary, sc));
             place(d_.summary, sc, true);
@@ -111,22 +76,13 @@ class Pass {
     }
 
   private:
-    RowContext context(int position, int begin, int end) const {
+    static RowContext pageContext(int pageCount) {
         RowContext c;
-        c.rows = d_.rows;
-        c.order = &order_;
-        c.row = position >= 0 ? order_[size_t(position)] : -1;
-        c.scopeBegin = begin;
-        c.scopeEnd = end;
-        c.page = int(pages_.size());
-        c.pageCount = pageCount_;
+        c.pageCount = pageCount;
         return c;
     }
 
-    RowContext groupContext(size_t level) const {
-        const int begin = groupBegin_[level];
-        return context(begin, begin, ends_[level][size_t(begin)]);
-    }
+    RowContext groupContext(size_t level) const { return walk_.group(level, groupBegin_[level]); }
 
     static bool visible(const Band& b, const RowContext& c) { return !b.visible || b.visible(c); }
 
@@ -134,75 +90,89 @@ class Pass {
     // `first` is the outermost group opening at i (their footers see the row as their start).
     double closingHeight(size_t first, int i) const {
         double h = 0;
-        const size_t levels = d_.groups.size();
-        for (size_t level = levels; level-- > 0;) {
-            if (ends_[level][size_t(i)] != i + 1) break;
+        for (size_t level = walk_.levels(); level-- > 0;) {
+            if (!walk_.endsAt(level, i)) break;
             const int begin = level >= first ? i : groupBegin_[level];
-            const RowContext fc = context(begin, begin, i + 1);
+            const RowContext fc = walk_.at(begin, begin, i + 1);
             if (visible(d_.groups[level].footer, fc)) h += height(d_.groups[level].footer, fc);
         }
-        const int n = int(order_.size());
+        const int n = walk_.size();
         if (i == n - 1 && d_.summaryHoldsTotals) {
-            const RowContext sc = context(-1, 0, n);
+            const RowContext sc = walk_.whole();
             if (visible(d_.summary, sc)) h += height(d_.summary, sc);
         }
         return h;
     }
 
-    // Opens the groups from `first` inward at position i: page breaks the groups ask for,
-    // then their headers, kept on the page with the first detail row and the totals that
-    // row closes (`closing`).
-    void openGroups(size_t first, int i, double closing) {
-        const size_t levels = d_.groups.size();
-        for (size_t level = first; level < levels; ++level)
-            groupBegin_[level] = i;
-        depth_ = first;
-        for (size_t level = first; level < levels; ++level) {
-            const Group& g = d_.groups[level];
-            if (g.startOnNewPage && y_ > bodyTop_ + 1e-6) newPage();
-            if (g.keepTogether && keepTogetherBreak(y_, measureGroup(level, i), limit_, bodyTop_)) newPage();
-            if (level == first) {
-                double together = 0;
-                for (size_t l = first; l < levels; ++l) {
-                    const RowContext hc = groupContext(l);
-                    if (visible(d_.groups[l].header, hc)) together += height(d_.groups[l].header, hc);
-                }
-                const RowContext dc = context(i, i, i + 1);
-                if (visible(d_.detail, dc)) together += height(d_.detail, dc);
-                if (breakBefore(y_, together, limit_, bodyTop_) ||
-                    keepTogetherBreak(y_, together + closing, limit_, bodyTop_))
-                    newPage();
-            }
-            const RowContext hc = groupContext(level);
-            if (visible(g.header, hc)) {
-                ensureRoom(height(g.header, hc));
-                place(g.header, hc, true);
-            }
-            depth_ = level + 1;
+    // Opens the group of `level` at position i. The outermost group opening there decides for
+    // all of them: page breaks the groups ask for, then the headers, kept on the page with the
+    // first detail row and the totals that row closes.
+    void openGroup(size_t level, int i) {
+        const size_t levels = walk_.levels();
+        const bool outermost = level == walk_.firstStarting(i);
+        if (outermost) {
+            for (size_t l = level; l < levels; ++l)
+                groupBegin_[l] = i;
+            depth_ = level;
+            closing_ = closingHeight(level, i);
         }
+        const Group& g = d_.groups[level];
+        if (g.startOnNewPage && y_ > bodyTop_ + 1e-6) newPage();
+        if (g.keepTogether && keepTogetherBreak(y_, measureGroup(level, i), limit_, bodyTop_)) newPage();
+        if (outermost) {
+            double together = 0;
+            for (size_t l = level; l < levels; ++l) {
+                const RowContext hc = groupContext(l);
+                if (visible(d_.groups[l].header, hc)) together += height(d_.groups[l].header, hc);
+            }
+            const RowContext dc = walk_.row(i);
+            if (visible(d_.detail, dc)) together += height(d_.detail, dc);
+            if (breakBefore(y_, together, limit_, bodyTop_) ||
+                keepTogetherBreak(y_, together + closing_, limit_, bodyTop_))
+                newPage();
+        }
+        const RowContext hc = groupContext(level);
+        if (visible(g.header, hc)) {
+            ensureRoom(height(g.header, hc));
+            place(g.header, hc, true);
+        }
+        depth_ = level + 1;
+    }
+
+    void placeDetail(RowContext c) {
+        const int i = c.detailIndex;
+        if (walk_.firstStarting(i) == walk_.levels()) closing_ = closingHeight(walk_.levels(), i);
+        c.detailIndex = detailCount_;
+        if (!visible(d_.detail, c)) return;
+        ++detailCount_;
+        const double h = height(d_.detail, c);
+        // A total never starts a page alone: the row it closes goes with it.
+        if (keepTogetherBreak(y_, h + closing_, limit_, bodyTop_))
+            newPage();
+        else
+            ensureRoom(h);
+        place(d_.detail, c, true);
+    }
+
+    void closeGroup(size_t level, const RowContext& fc) {
+        depth_ = level + 1; // the group stays open while its footer prints
+        if (visible(d_.groups[level].footer, fc)) {
+            ensureRoom(height(d_.groups[level].footer, fc));
+            place(d_.groups[level].footer, fc, true);
+        }
+        depth_ = level;
     }
 
     // Height of the group of `level` starting at position `begin`, as it would print.
     double measureGroup(size_t level, int begin) const {
-        const int end = ends_[level][size_t(begin)];
-        const size_t levels = d_.groups.size();
-        std::vector<int> begins(levels, begin);
         double h = 0;
-        for (int i = begin; i < end; ++i) {
-            for (size_t l = level; l < levels; ++l)
-                if (i == begin || groupStarts(ends_, l, i)) {
-                    begins[l] = i;
-                    const RowContext c = context(i, i, ends_[l][size_t(i)]);
-                    if (visible(d_.groups[l].header, c)) h += height(d_.groups[l].header, c);
-                }
-            const RowContext c = context(i, i, i + 1);
-            if (visible(d_.detail, c)) h += height(d_.detail, c);
-            for (size_t l = levels; l-- > level;) {
-                if (ends_[l][size_t(i)] != i + 1) break;
-                const RowContext fc = context(begins[l], begins[l], i + 1);
-                if (visible(d_.groups[l].footer, fc)) h += height(d_.groups[l].footer, fc);
-            }
-        }
+        auto add = [&](const Band& b, const RowContext& c) {
+            if (visible(b, c)) h += height(b, c);
+        };
+        walk_.visit([&](size_t l, const RowContext& c) { add(d_.groups[l].header, c); },
+                    [&](const RowContext& c) { add(d_.detail, c); },
+                    [&](size_t l, const RowContext& c) { add(d_.groups[l].footer, c); }, level, begin,
+                    walk_.groupEnd(level, begin));
         return h;
     }
 
@@ -213,7 +183,7 @@ class Pass {
     void startPage() {
         pages_.emplace_back();
         y_ = d_.page.margin;
-        const RowContext c = context(-1, 0, 0);
+        const RowContext c = walk_.at(-1, 0, 0);
         if (visible(d_.pageHeader, c)) place(d_.pageHeader, c, false);
         // Headers of the groups this page continues.
         for (size_t level = 0; level < depth_; ++level) {
@@ -225,7 +195,7 @@ class Pass {
     }
 
     void finishPage() {
-        const RowContext c = context(-1, 0, 0);
+        const RowContext c = walk_.at(-1, 0, 0);
         y_ = limit_;
         if (visible(d_.pageFooter, c)) place(d_.pageFooter, c, false);
     }
@@ -237,64 +207,38 @@ class Pass {
 
     struct SubPlace {
         std::vector<StackedBlock> blocks;
-        std::vector<std::vector<int>> orders;
     };
 
     SubPlace subReports(const Band& band) const {
         SubPlace s;
         for (const SubReport& sub : band.subReports) {
-            std::vector<int> order = sub.rows ? sub.rows->visibleRows() : std::vector<int>();
             double h = 0;
-            forEachSubBand(sub, order, [&](const Band& b, const RowContext&) { h += b.height; });
+            forEachSubBand(sub, [&](const Band& b, const RowContext&) { h += b.height; });
             s.blocks.push_back({sub.top, h, sub.below});
-            s.orders.push_back(std::move(order));
         }
         return s;
     }
 
     // The sub-report's visible bands in print order, each with its row context.
-    template <typename F>
-    void forEachSubBand(const SubReport& sub, const std::vector<int>& order, F&& f) const {
-        RowContext whole;
-        whole.rows = sub.rows;
-        whole.source = sub.copiedFrom;
-        whole.order = &order;
-        whole.scopeEnd = int(order.size());
-        whole.page = int(pages_.size());
-        whole.pageCount = pageCount_;
-        auto at = [&](int position, int begin, int end) {
-            RowContext c = whole;
-            c.row = order[size_t(position)];
-            c.scopeBegin = begin;
-            c.scopeEnd = end;
-            return c;
-        };
+    template <typename F> void forEachSubBand(const SubReport& sub, F&& f) const {
+        RowContext base = pageContext(pageCount_);
+        base.source = sub.copiedFrom;
+        base.page = int(pages_.size());
+        const BandWalk walk(sub.rows, sub.groups, base);
+        const RowContext whole = walk.whole();
         for (const Band& b : sub.header)
             if (visible(b, whole)) f(b, whole);
-        const int n = int(order.size());
-        std::vector<std::vector<QString>> keys(sub.groups.size(), std::vector<QString>(size_t(n)));
-        for (size_t level = 0; level < sub.groups.size(); ++level)
-            for (int i = 0; i < n; ++i)
-                keys[level][size_t(i)] = sub.groups[level].key(at(i, i, i + 1));
-        const std::vector<std::vector<int>> ends = groupEnds(keys);
-        std::vector<int> begins(sub.groups.size(), 0);
-        for (int i = 0; i < n; ++i) {
-            for (size_t level = 0; level < sub.groups.size(); ++level)
-                if (groupStarts(ends, level, i)) {
-                    begins[level] = i;
-                    const RowContext c = at(i, i, ends[level][size_t(i)]);
-                    if (visible(sub.groups[level].header, c)) f(sub.groups[level].header, c);
-                }
-            RowContext c = at(i, i, i + 1);
-            c.detailIndex = i;
-            for (const Band& b : sub.detail)
-                if (visible(b, c)) f(b, c);
-            for (size_t level = sub.groups.size(); level-- > 0;) {
-                if (ends[level][size_t(i)] != i + 1) break;
-                const RowContext fc = at(begins[level], begins[level], i + 1);
-                if (visible(sub.groups[level].footer, fc)) f(sub.groups[level].footer, fc);
-            }
-        }
+        walk.visit(
+            [&](size_t level, const RowContext& c) {
+                if (visible(sub.groups[level].header, c)) f(sub.groups[level].header, c);
+            },
+            [&](const RowContext& c) {
+                for (const Band& b : sub.detail)
+                    if (visible(b, c)) f(b, c);
+            },
+            [&](size_t level, const RowContext& c) {
+                if (visible(sub.groups[level].footer, c)) f(sub.groups[level].footer, c);
+            });
         for (const Band& b : sub.summary)
             if (visible(b, whole)) f(b, whole);
     }
@@ -304,7 +248,8 @@ class Pass {
         return grownHeight(b.height, subReports(b).blocks);
     }
 
-    void place(const Band& band, const RowContext& c, bool fresh) {
+    void place(const Band& band, RowContext c, bool fresh) {
+        c.page = int(pages_.size());
         Page& page = pages_.back();
         PlacedBand placed;
         placed.name = band.name;
@@ -319,7 +264,7 @@ class Pass {
             for (size_t k = 0; k < band.subReports.size(); ++k) {
                 double sy = y_ + tops[k];
                 const double sx = d_.page.margin + band.subReports[k].left;
-                forEachSubBand(band.subReports[k], s.orders[k], [&](const Band& b, const RowContext& sc) {
+                forEachSubBand(band.subReports[k], [&](const Band& b, const RowContext& sc) {
                     placeItems(b, sc, sx, sy, true);
                     sy += b.height;
                 });
@@ -362,10 +307,10 @@ class Pass {
 
     const ReportDef& d_;
     const int pageCount_;
-    std::vector<int> order_;
-    std::vector<std::vector<int>> ends_;
+    const BandWalk walk_;
     std::vector<int> groupBegin_;
-    size_t depth_ = 0; // groups whose header has printed for the current rows
+    double closing_ = 0; // height of what the current row closes
+    size_t depth_ = 0;   // groups whose header has printed for the current rows
     int detailCount_ = 0;
     std::vector<Page> pages_;
     double y_ = 0;

@@ -84,7 +84,7 @@ Item fieldText(double left, double top, double width, const QString& field, Text
 Item amount(double left, double top, double width, const QString& field, AmountFormat format, TextFont font) {
     Item i = textOf(
         left, top, width,
-        [field, format](const RowContext& c) { return formatAmount(c.value(field), format); }, font,
+        [field, format](const RowContext& c) { return formatAmount(c.value(field), format, c.locale); }, font,
         Align::Right);
     i.field = field;
     return i;
@@ -92,8 +92,9 @@ Item amount(double left, double top, double width, const QString& field, AmountF
 
 Item sumOf(double left, double top, double width, const QString& field, AmountFormat format, TextFont font) {
     return textOf(
-        left, top, width, [field, format](const RowContext& c) { return formatAmount(c.sum(field), format); },
-        font, Align::Right);
+        left, top, width,
+        [field, format](const RowContext& c) { return formatAmount(c.sum(field), format, c.locale); }, font,
+        Align::Right);
 }
 
 Item hline(double left, double top, double width, double penPt) {
@@ -128,6 +129,10 @@ Item picture(double left, double top, double width, double height, QImage image)
     return i;
 }
 
+QString PrintedColumn::heading() const {
+    return sheetTitle.isEmpty() ? title.join(QLatin1Char(' ')) : sheetTitle;
+}
+
 TextFn keyOf(const QString& field) {
     return [field](const RowContext& c) { return c.text(field); };
 }
@@ -137,8 +142,10 @@ Group groupOn(const QString& field, double headerHeight) {
     g.name = field;
     g.key = keyOf(field);
     g.header.name = QStringLiteral("header:") + field;
+    g.header.role = BandRole::GroupTitle;
     g.header.height = headerHeight;
     g.footer.name = QStringLiteral("footer:") + field;
+    g.footer.role = BandRole::GroupTotal;
     return g;
 }
 

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -48,6 +49,8 @@ struct RowContext {
     int detailIndex = -1; // detail rows printed before this one (detail bands only)
     int page = 0;         // 1-based
     int pageCount = 0;    // 0 in the first of the two passes
+    // How amounts print: the workstation's form on paper, the reader's on a web page.
+    QLocale locale = QLocale::system();
 
     bool hasRow() const { return rows && row >= 0; }
     const Value& value(const QString& field) const;
@@ -80,6 +83,8 @@ struct Item {
     // The field of the band's row the text shows (fieldText, amount), so that a printed figure
     // can be followed back to its row; empty for other texts.
     QString field;
+    // Part of the signature block rather than of the table's rows.
+    bool signature = false;
 };
 
 // Item builders. Positions and sizes in mm.
@@ -102,6 +107,30 @@ Item picture(double left, double top, double width, double height, QImage image)
 struct Band;
 struct Group;
 
+// What a band is to a reader of the table: the HTML view lays each role out differently.
+enum class BandRole {
+    Inferred,   // from where the band sits: group header, detail, footer, summary
+    Heading,    // column headings and part titles
+    GroupTitle, // a group's title line (Tables 2 to 4 also print the group's total on it)
+    Detail,     // a row of the row set
+    GroupTotal, // a group's or the report's total
+    Text        // a row of prose with its figure (Tables 8 and 9)
+};
+
+// A column of a printed table: the field it shows, its title as printed (a line each) and
+// where its figures print, in mm from the band's left edge. A field printed only inside group
+// titles has no width; it still carries the title a spreadsheet gives it.
+struct PrintedColumn {
+    QString field;
+    QStringList title;
+    double left = 0;
+    double width = 0;
+    QString sheetTitle; // empty: the printed title's lines joined by a blank
+
+    QString heading() const;
+};
+using ColumnTable = std::vector<PrintedColumn>;
+
 // A row set printed inside a band: header once, its groups' headers and footers, a detail
 // band per visible row, summary once. It does not break across pages: the band holding it
 // moves to a new page when it does not fit.
@@ -114,6 +143,7 @@ struct SubReport {
                                   // or kBelowAll: under the lowest of those before it
     // The set `rows` was copied from, same physical rows: printed fields name it as their origin.
     const RowSet* copiedFrom = nullptr;
+    ColumnTable columns; // empty for a fixed block, whose lines go with the enclosing table
     std::vector<Band> header;
     std::vector<Group> groups; // outermost first
     std::vector<Band> detail;
@@ -122,6 +152,7 @@ struct SubReport {
 
 struct Band {
     QString name;
+    BandRole role = BandRole::Inferred;
     double height = 0; // mm; a band holding sub-reports grows to fit them
     std::vector<Item> items;
     Rule visible;
@@ -161,6 +192,11 @@ struct ReportDef {
     // The summary prints totals, so the last row goes to the page it lands on; signatures alone
     // are no total, and taking the row would leave it without its group's heading.
     bool summaryHoldsTotals = true;
+    ColumnTable columns; // of the main row set
+    // The column titles print in the page header rather than in a band of the rows.
+    bool titlesInPageHeader = false;
+    // The signature regions the summary prints: name, position, tax number each.
+    std::vector<QStringList> signatures;
     QString noDataText = QStringLiteral("Nenhum dado para imprimir.");
 };
 

@@ -13,6 +13,7 @@
 #include "reports/TableModules.h"
 #include "reports/TablePrint.h"
 #include "reports/TableReports.h"
+#include "tools/BankReconciliation.h"
 
 #include <QImage>
 #include <QLocale>
@@ -86,6 +87,18 @@ int runTable(const QStringList& args, const CliIo& io) {
                 throw DbError(QStringLiteral("Não foi possível gravar %1: %2").arg(*png, file.errorString()));
         }
     }
+    // The desktop fills these in before its table list opens; the tool leaves that to
+    // "reconcile" and says so once the table is written.
+    const qint64 waiting = pendingBankAccountLines(module);
+    const auto done = [&] {
+        if (waiting > 0)
+            io.err(line(
+                QStringLiteral("aviso: %1 linha(s) do diário aguardam o código da conta bancária; os valores "
+                               "por conta bancária (Quadro 4 e o que o lê) mudam depois de "
+                               "\"tesmira-cli reconcile\".")
+                    .arg(waiting)));
+        return kExitOk;
+    };
     const std::optional<QString> output = o.value("--output");
     // Every format writes the same row sets.
     const report::SpreadsheetTable sheet = printedSheet(print);
@@ -99,12 +112,12 @@ int runTable(const QStringList& args, const CliIo& io) {
                 : tableJson(name, print.fromText, print.toText, int(unit), sheet.rowSets);
         if (!output) {
             io.out(bytes);
-            return kExitOk;
+            return done();
         }
         report::saveFile(*output, bytes);
     }
     io.out(line(*output));
-    return kExitOk;
+    return done();
 }
 
 } // namespace tesmira::cli

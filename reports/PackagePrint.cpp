@@ -53,8 +53,9 @@ class PackageWait : public WaitScreen {
 };
 
 // What a print writes to the ledger before its rows: a snapshot only reads.
-void prepareLedger(Tdm& ledger, const std::vector<TableId>& tables) {
-    if (std::find(tables.begin(), tables.end(), TableId::Q1) != tables.end()) normaliseRevenueCodes();
+void prepareLedger(Tdm& ledger, const std::vector<TableId>& tables, bool rewriteRevenueCodes) {
+    if (rewriteRevenueCodes && std::find(tables.begin(), tables.end(), TableId::Q1) != tables.end())
+        normaliseRevenueCodes();
     prepareSignatures(ledger);
 }
 
@@ -98,14 +99,16 @@ report::Page contentsPage(const report::PageSetup& setup, const QString& municip
     const double width = setup.width - 2 * left;
     double top = setup.margin + 15;
     if (!municipality.trimmed().isEmpty()) {
-        page.items.push_back(text(left, top, width, 6, municipality.trimmed(), 11, true, report::Align::Center));
+        page.items.push_back(
+            text(left, top, width, 6, municipality.trimmed(), 11, true, report::Align::Center));
         top += 9;
     }
     page.items.push_back(text(left, top, width, 7, title, 13, true, report::Align::Center));
     top += 16;
-    page.items.push_back(text(left, top, width - 20, 5, QStringLiteral("Quadro"), 10, true, report::Align::Left));
-    page.items.push_back(text(left + width - 20, top, 20, 5, QStringLiteral("Página"), 10, true,
-                              report::Align::Right));
+    page.items.push_back(
+        text(left, top, width - 20, 5, QStringLiteral("Quadro"), 10, true, report::Align::Left));
+    page.items.push_back(
+        text(left + width - 20, top, 20, 5, QStringLiteral("Página"), 10, true, report::Align::Right));
     top += 6;
     report::Primitive rule;
     rule.kind = report::Item::Kind::Line;
@@ -174,7 +177,8 @@ PackagePrint printPackage(Tdm& ledger, const PackageRequest& request, WaitScreen
         return package;
     }
 
-    prepareLedger(ledger, request.tables);
+    if (!request.forecastSetting.isEmpty()) ledger.forecastSetting = request.forecastSetting;
+    prepareLedger(ledger, request.tables, request.rewriteRevenueCodes);
     // Every table reads the same ledger state, and a statement one table sent is answered from
     // the snapshot's memory when a later one sends it again.
     const Tdm::Snapshot snapshot(ledger);
@@ -199,8 +203,9 @@ report::LaidOutReport packageReport(Tdm& ledger, const PackagePrint& package) {
     for (const TablePrint& print : package.prints) {
         parts.push_back(printedReport(ledger, print));
         const TableId table = print.module->id();
-        entries.push_back({QStringLiteral("Quadro %1 – %2").arg(tableName(table), report::tableTitles(table).title),
-                           nextPage});
+        entries.push_back(
+            {QStringLiteral("Quadro %1 – %2").arg(tableName(table), report::tableTitles(table).title),
+             nextPage});
         nextPage += int(parts.back().pages.size());
     }
     report::LaidOutReport document;

@@ -21,6 +21,8 @@ struct PackageRequest {
     int quarter = 0;             // 1-4, or 0 for the dates
     QDate from, to;
     int unit = 1;
+    bool rewriteRevenueCodes = true; // as TableRequest's
+    QString forecastSetting = {};    // as TableRequest's; empty: as the connection holds it
 };
 
 // The package computed in one snapshot of the ledger.

@@ -7,18 +7,21 @@
 #include "reports/ReportFrame.h"
 #include "reports/TableModules.h"
 #include "reports/TableReports.h"
+#include "reports/TdmQuadro1.h"
 
 #include <stdexcept>
 #include <tuple>
 
 namespace tesmira {
 
-std::pair<QDate, QDate> printPeriod(const QString& exerciseYear, int quarter, const QDate& from, const QDate& to) {
+std::pair<QDate, QDate> printPeriod(const QString& exerciseYear, int quarter, const QDate& from,
+                                    const QDate& to) {
     if (quarter == 0) return {from, to};
     const std::optional<int> year = exerciseYearOf(exerciseYear);
     if (!year)
-        throw DbError(QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1').")
-                          .arg(exerciseYear));
+        throw DbError(
+            QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1').")
+                .arg(exerciseYear));
     return quarterDates(quarter, *year);
 }
 
@@ -28,13 +31,15 @@ TablePrint printTable(Tdm& ledger, const TableRequest& request, WaitScreen* wait
     const QString mexer = client.MEXER;
     print.municipality = client.CLNT1;
     std::tie(print.from, print.to) = printPeriod(mexer, request.quarter, request.from, request.to);
-    ledger.forecastSetting = forecastSetting(ledger.settings());
+    ledger.forecastSetting =
+        request.forecastSetting.isEmpty() ? forecastSetting(ledger.settings()) : request.forecastSetting;
     // The main window sets the suffix when it opens; the tool stands in for it.
     ledger.footerVersionSuffix = report::footerVersionSuffix(mexer.trimmed());
 
     print.module = createTableModule(request.table);
     if (!print.module) throw std::invalid_argument("unknown table");
     TdmTable& tdm = *print.module;
+    if (auto* q1 = dynamic_cast<TdmQuadro1*>(&tdm)) q1->rewritesRevenueCodes = request.rewriteRevenueCodes;
     tdm.setExerciseYear(mexer);
     tdm.grUnidIndex = request.unit == 1000 ? 1 : 0;
     tdm.setWaitScreen(wait);

@@ -22,6 +22,10 @@ struct TableRequest {
     int quarter = 0;
     QDate from, to;
     int unit = 1;
+    // Table 1's print writes RECTAB's revenue codes first (a reader's print does not).
+    bool rewriteRevenueCodes = true;
+    // Table 2's forecast setting ("O" or "C"); empty: as the connection's settings read it.
+    QString forecastSetting = {};
 };
 
 // A table computed on one ledger connection, as the tool and the web program print it.
@@ -36,7 +40,8 @@ struct TablePrint {
 
 // The first and last day a print is asked for: the dates, or the quarter (1-4) in the client
 // record's exercise year `exerciseYear`. Throws DbError when that is not a year.
-std::pair<QDate, QDate> printPeriod(const QString& exerciseYear, int quarter, const QDate& from, const QDate& to);
+std::pair<QDate, QDate> printPeriod(const QString& exerciseYear, int quarter, const QDate& from,
+                                    const QDate& to);
 
 // Computes the table on `ledger` (the calling thread's main data module): the quarter resolved in the
 // client record's exercise year, the print check, the rows. Throws DbError when the ledger

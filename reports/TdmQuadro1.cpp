@@ -10,7 +10,7 @@ void TdmQuadro1::generate(const TableContext& context) {
 }
 
 void TdmQuadro1::afterCheck() {
-    normaliseRevenueCodes();
+    if (rewritesRevenueCodes) normaliseRevenueCodes();
 }
 
 } // namespace tesmira

@@ -2,47 +2,31 @@
 
 namespace tesmira {
 
-Statement text(const QString& value) {
+QString text(const QString& value) {
     QString quoted = value;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-Statement bound(const QVariant& value) {
-    return Statement::bound(value);
-}
-
-Condition term(const Column& column, Op op, const Statement& value) {
+Condition term(const Column& column, Op op, const QString& literal) {
     Condition c;
     c.kind = Condition::Kind::Term;
     c.column = column;
     c.op = op;
-    c.values = {value};
+    c.values = {literal};
     return c;
 }
 
 Condition term(const Column& column, Op op, int number) {
-    return term(column, op, Statement(QString::number(number)));
-}
-
-Condition term(const Column& column, Op op, const QDate& date) {
-    return term(column, op, bound(date));
-}
-
-Condition oneOf(const Column& column, std::vector<Statement> values) {
-    Condition c;
-    c.kind = Condition::Kind::Term;
-    c.column = column;
-    c.op = Op::In;
-    c.values = std::move(values);
-    return c;
+    return term(column, op, QString::number(number));
 }
 
 Condition inList(const Column& column, const QStringList& texts) {
-    std::vector<Statement> values;
+    Condition c = term(column, Op::In, QString());
+    c.values.clear();
     for (const QString& t : texts)
-        values.push_back(text(t));
-    return oneOf(column, std::move(values));
+        c.values << text(t);
+    return c;
 }
 
 Condition allOf(std::vector<Condition> parts) {

@@ -6,6 +6,7 @@
 #include "reports/WaitScreen.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 namespace tesmira {
 
@@ -38,6 +39,41 @@ qint64 pendingBankAccountLines(Tdm& tdm) {
         "SELECT COUNT(*) AS TOT FROM CONDIA_TCE P LEFT JOIN TABEMPRESA E ON E.EMPRESA = P.UG WHERE (NOT "
         "P.CONTA_XML IS NULL) AND (P.CONTA IS NULL) AND COALESCE(E.INCORPORADO,'N') = 'N'"));
     return r.isEmpty() ? 0 : r.value(0, QStringLiteral("TOT")).toLongLong();
+}
+
+BankLineCounts bankAccountLineCounts(Tdm& tdm) {
+    // The fill-in compares with SQL's "=", for which trailing blanks do not count and a null
+    // check digit equals nothing.
+    auto key = [](const QVariant& number, const QVariant& digit) {
+        QString n = number.toString(), d = digit.toString();
+        while (n.endsWith(QLatin1Char(' ')))
+            n.chop(1);
+        while (d.endsWith(QLatin1Char(' ')))
+            d.chop(1);
+        return n + QLatin1Char('\n') + d;
+    };
+    QSet<QString> register_;
+    const QueryResult descon =
+        tdm.select(QStringLiteral("SELECT CONTA, CONTA_XML, DV_CONTA_XML FROM DESCON"));
+    for (int i = 0; i < descon.size(); ++i) {
+        const BankFileForm form = bankFileForm(descon.value(i, QStringLiteral("CONTA")).toString(),
+                                               descon.value(i, QStringLiteral("CONTA_XML")).toString(),
+                                               descon.value(i, QStringLiteral("DV_CONTA_XML")).toString());
+        register_.insert(key(form.number, form.digit));
+    }
+    const QueryResult waiting = tdm.select(QStringLiteral(
+        "SELECT P.CONTA_XML, P.DVCONTA_XML, COUNT(*) AS TOT FROM CONDIA_TCE P LEFT JOIN TABEMPRESA E ON "
+        "E.EMPRESA = P.UG WHERE (NOT P.CONTA_XML IS NULL) AND (P.CONTA IS NULL) AND "
+        "COALESCE(E.INCORPORADO,'N') = 'N' GROUP BY P.CONTA_XML, P.DVCONTA_XML"));
+    BankLineCounts counts;
+    for (int i = 0; i < waiting.size(); ++i) {
+        const qint64 n = waiting.value(i, QStringLiteral("TOT")).toLongLong();
+        counts.pending += n;
+        const QVariant digit = waiting.value(i, QStringLiteral("DVCONTA_XML"));
+        if (digit.isNull() || !register_.contains(key(waiting.value(i, QStringLiteral("CONTA_XML")), digit)))
+            counts.unmatched += n;
+    }
+    return counts;
 }
 
 int ACERTA_CONTAS_BANCARIA(Tdm& tdm, WaitScreen* wait, std::chrono::milliseconds lockWait) {

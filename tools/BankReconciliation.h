@@ -26,6 +26,14 @@ BankFileForm bankFileForm(const QString& conta, const QString& contaXml, const Q
 // code (the count run before the table list opens).
 qint64 pendingBankAccountLines(Tdm& tdm);
 
+// The waiting lines of pendingBankAccountLines, and how many of them no register row would fill
+// (their file form matches no DESCON row's).
+struct BankLineCounts {
+    qint64 pending = 0;
+    qint64 unmatched = 0;
+};
+BankLineCounts bankAccountLineCounts(Tdm& tdm);
+
 // How long one statement of the fill-in waits for rows another program holds.
 inline constexpr std::chrono::milliseconds kReconciliationLockWait{10000};
 

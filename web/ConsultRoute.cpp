@@ -60,10 +60,13 @@ Reply consultRoute(bool csv, const Params& params, const RouteContext& context) 
     Reply r;
     const bool search = csv || params.contains(QStringLiteral("pesquisar"));
     if (!search) {
-        r.body = htmlPage(QStringLiteral("Consulta de contas"),
-                          QStringLiteral("<h1>Consulta de contas</h1>") + formHtml(params) +
-                              QStringLiteral("<p>%1</p>").arg(esc(AccountConsultation::initialStatusText())),
-                          context.user);
+        r.body =
+            htmlPage(QStringLiteral("Consulta de contas"),
+                     QStringLiteral(
+                         "<h1>Consulta de contas</h1><p><a href=\"/ajuda/ferramentas.html\">Ajuda</a></p>") +
+                         formHtml(params) +
+                         QStringLiteral("<p>%1</p>").arg(esc(AccountConsultation::initialStatusText())),
+                     context.user);
         return r;
     }
     AccountConsultation::Filter f;
@@ -83,8 +86,7 @@ Reply consultRoute(bool csv, const Params& params, const RouteContext& context) 
     AccountConsultation::edSub1Exit(f);
 
     AccountConsultation consultation;
-    if (!consultation.pesquisa(context.ledger(), f, nullptr))
-        throw WebError{400, consultation.MsgErro()};
+    if (!consultation.pesquisa(context.ledger(), f, nullptr)) throw WebError{400, consultation.MsgErro()};
     const QStringList columns = AccountConsultation::columnNames();
     if (csv) {
         r.body = consultCsv(consultation);
@@ -112,7 +114,8 @@ Reply consultRoute(bool csv, const Params& params, const RouteContext& context) 
         query += (query.isEmpty() ? QString() : QStringLiteral("&")) + queryValue(it.key()) +
                  QLatin1Char('=') + queryValue(it.value());
     r.body = htmlPage(QStringLiteral("Consulta de contas"),
-                      QStringLiteral("<h1>Consulta de contas</h1>%1<p>%2 · Total: %3 · "
+                      QStringLiteral("<h1>Consulta de contas</h1><p><a "
+                                     "href=\"/ajuda/ferramentas.html\">Ajuda</a></p>%1<p>%2 · Total: %3 · "
                                      "<a href=\"/consulta.csv?%4\">CSV</a></p>%5%6")
                           .arg(formHtml(params),
                                esc(AccountConsultation::statusText(int(consultation.rows().size()))),

@@ -12,6 +12,8 @@ class Tdm;
 
 namespace tesmira::web {
 
+class BankLineNotes;
+
 // What a route needs beyond its parameters: the installation, the page's user, the session's
 // progress line for long prints and the connection to read the ledger with.
 struct RouteContext {
@@ -21,6 +23,8 @@ struct RouteContext {
     // The connection this request reads with, taken at the first call: the signed-in user's own
     // with a ledger server.
     std::function<Tdm&()> ledger;
+    // The sessions' counts of journal lines waiting for their bank-account code.
+    BankLineNotes* bankLines = nullptr;
 };
 
 // The routes below read the ledger on the context's connection and throw WebError for a request

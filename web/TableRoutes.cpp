@@ -1,17 +1,19 @@
 #include "web/Routes.h"
 
+#include "reports/GuidePages.h"
 #include "reports/PackagePrint.h"
 #include "reports/ReportFileName.h"
 #include "reports/ReportPainter.h"
+#include "reports/ReportTable.h"
 #include "reports/SpreadsheetExport.h"
 #include "reports/TableList.h"
 #include "reports/TableModules.h"
 #include "reports/TablePrint.h"
 #include "reports/TableReports.h"
 #include "reports/WaitScreen.h"
-#include "tables/DerivedTrace.h"
-#include "tables/FigureTrace.h"
-#include "tables/RowSetCells.h"
+#include "web/ChangeRoutes.h"
+#include "web/ProgressWait.h"
+#include "web/TableHtml.h"
 #include "web/WebPeriod.h"
 
 #include <QFile>
@@ -21,26 +23,6 @@
 namespace tesmira::web {
 
 namespace {
-
-// The session's progress line: which table and which of its parts is being computed.
-class ProgressWait : public WaitScreen {
-  public:
-    explicit ProgressWait(std::function<void(const QString&)> report) : report_(std::move(report)) {}
-    void show(const QString& text) override {
-        current_ = text;
-        if (report_) report_(text);
-    }
-    void step(const QString& text) override {
-        if (report_) report_(current_ + QStringLiteral(" ") + text);
-    }
-    void hide() override {
-        if (report_) report_(QString());
-    }
-
-  private:
-    std::function<void(const QString&)> report_;
-    QString current_;
-};
 
 enum class Format { Html, Pdf, Xlsx, Csv };
 
@@ -71,120 +53,6 @@ QString periodChoiceForm(const WebPeriod& p, const QString& action, const QStrin
              p.unit == 1000 ? QStringLiteral(" selected") : QString(), extra);
 }
 
-// The part of a row set's name after "Q<table>": "A" of "Q5A", empty for "Q8".
-QString partOf(TableId table, const QString& rowSetName) {
-    const QString prefix = rowSetPrefix(table);
-    return rowSetName.startsWith(prefix) ? rowSetName.mid(prefix.size()) : rowSetName;
-}
-
-// Where each amount of a row links: the same figure the explain command takes.
-class OriginLinks {
-  public:
-    OriginLinks(TableId table, const QString& part, const RowSet& rows, const WebPeriod& period)
-        : table_(table), part_(part), rows_(rows), period_(period), traceable_(isDataTable(table)) {
-        if (traceable_) {
-            columns_ = traceColumns(table);
-            lines_ = traceLines(table);
-        }
-    }
-    // The address for the cell of `field` in the row (at 1-based `position` of the part), or
-    // empty when the figure cannot be traced.
-    QString href(const std::vector<Cell>& cells, int position, const QString& field) const {
-        try {
-            return hrefOrThrow(cells, position, field);
-        } catch (const TraceRequestError&) {
-            return {};
-        }
-    }
-
-    // A text cell of a table whose figures are derived from Tables 1 to 4: its amounts are texts
-    // formatted for print in VALOR. Every amount the derived engines show is recorded, so traced.
-    QString derivedHref(int position, const QString& field) const {
-        if (traceable_ || !isPrintedFigureField(field)) return {};
-        return link(position, part_, field);
-    }
-
-  private:
-    QString hrefOrThrow(const std::vector<Cell>& cells, int position, const QString& field) const {
-        if (!traceable_) return link(position, part_, field);
-        if (!columns_.contains(field)) return {};
-        const int seqField = rows_.fieldIndex(QStringLiteral("SEQ"));
-        if (seqField < 0 || cells[size_t(seqField)].kind != CellKind::Integer) return {};
-        const int seq = cells[size_t(seqField)].integer;
-        // Totals and titles are not data lines: they have no postings of their own.
-        if (!lines_.contains(seq)) return {};
-        QStringList key;
-        for (const QString& name : traceKeyFields(table_, seq)) {
-            const int index = rows_.fieldIndex(name);
-            if (index < 0) return {};
-            const Cell& c = cells[size_t(index)];
-            key << (c.kind == CellKind::Integer ? QString::number(c.integer) : c.text.trimmed());
-        }
-        while (!key.isEmpty() && key.back().isEmpty())
-            key.removeLast();
-        return link(seq, key.join(QLatin1Char('/')), field);
-    }
-    QString link(int seq, const QString& key, const QString& column) const {
-        return QStringLiteral("/origem?quadro=%1&linha=%2&chave=%3&coluna=%4&%5")
-            .arg(queryValue(tableName(table_)), QString::number(seq), queryValue(key), queryValue(column),
-                 period_.query());
-    }
-    TableId table_;
-    QString part_;
-    const RowSet& rows_;
-    const WebPeriod& period_;
-    bool traceable_;
-    QStringList columns_;
-    QList<int> lines_;
-};
-
-QString rowSetHtml(TableId table, const QString& name, const RowSet& rows, const WebPeriod& period) {
-    const OriginLinks links(table, partOf(table, name), rows, period);
-    QString html = QStringLiteral("<h2>%1</h2><div class=\"rolagem\"><table><tr>").arg(esc(name));
-    for (const FieldDef& f : rows.fields())
-        html += QStringLiteral("<th>%1</th>").arg(esc(f.name));
-    html += QStringLiteral("</tr>");
-    int position = 0;
-    forEachRow(rows, [&](const std::vector<Cell>& cells) {
-        ++position;
-        html += QStringLiteral("<tr>");
-        for (size_t i = 0; i < cells.size(); ++i) {
-            const Cell& c = cells[i];
-            switch (c.kind) {
-            case CellKind::Null:
-                html += QStringLiteral("<td></td>");
-                break;
-            case CellKind::Integer:
-                html += QStringLiteral("<td class=\"n\">%1</td>").arg(c.integer);
-                break;
-            case CellKind::Text: {
-                // Tables 8 and 9 hold their figures as texts formatted for print.
-                const QString href = links.derivedHref(position, rows.fieldDef(int(i)).name);
-                html += href.isEmpty() || c.text.trimmed().isEmpty()
-                            ? QStringLiteral("<td>%1</td>").arg(esc(c.text.trimmed()))
-                            : QStringLiteral("<td class=\"n\"><a href=\"%1\">%2</a></td>")
-                                  .arg(esc(href), esc(c.text.trimmed()));
-                break;
-            }
-            case CellKind::Percent:
-                html += QStringLiteral("<td class=\"n\">%1 %</td>").arg(brazilianAmount(c.text.toDouble()));
-                break;
-            case CellKind::Amount: {
-                const QString amount = brazilianAmount(c.text.toDouble());
-                const QString href = links.href(cells, position, rows.fieldDef(int(i)).name);
-                html +=
-                    href.isEmpty()
-                        ? QStringLiteral("<td class=\"n\">%1</td>").arg(amount)
-                        : QStringLiteral("<td class=\"n\"><a href=\"%1\">%2</a></td>").arg(esc(href), amount);
-                break;
-            }
-            }
-        }
-        html += QStringLiteral("</tr>");
-    });
-    return html + QStringLiteral("</table></div>");
-}
-
 QString listCaption(TableId table) {
     for (const TableListItem& item : tableListItems())
         if (item.table == table)
@@ -198,9 +66,11 @@ Reply packagePdf(const Params& params, const RouteContext& context) {
     const WebPeriod period = periodParams(params);
     Tdm& ledger = context.ledger();
     ProgressWait wait(context.progress);
-    const PackagePrint package = printPackage(
-        ledger, PackageRequest{printableTables(), period.quarter, period.from, period.to, period.unit},
-        &wait);
+    const PackagePrint package =
+        printPackage(ledger,
+                     PackageRequest{printableTables(), period.quarter, period.from, period.to, period.unit,
+                                    mayChange(context), currentForecastSetting()},
+                     &wait);
     if (!package.refusal.isEmpty()) throw WebError{400, package.refusal};
     if (context.progress) context.progress(QStringLiteral("Gerando o PDF dos quadros..."));
     Reply r;
@@ -243,14 +113,15 @@ Reply tableListPage(const Params& params, const RouteContext& context) {
     Reply r;
     r.body = htmlPage(
         QStringLiteral("Quadros"),
-        QStringLiteral("<h1>Relação de Quadros do Ensino</h1>%1"
+        QStringLiteral("<h1>Relação de Quadros do Ensino</h1>%5%1"
                        "<div class=\"rolagem\"><table><tr><th>Nº</th><th>QUADRO</th>"
                        "<th>DEMONSTRATIVO</th><th>Abrir</th></tr>%2</table></div>"
                        "<p><a class=\"longo\" href=\"/quadros/todos.pdf?%3\" target=\"_blank\">Imprimir "
                        "todos os quadros deste período (PDF)</a></p>"
                        "<p><a class=\"longo\" href=\"/minimos?%3\">Verificar os mínimos legais "
                        "deste período</a></p>%4")
-            .arg(periodChoiceForm(period, QStringLiteral("/")), rows, period.query(), progressScript()),
+            .arg(periodChoiceForm(period, QStringLiteral("/")), rows, period.query(), progressScript(),
+                 bankAccountNotice(context)),
         context.user);
     return r;
 }
@@ -283,7 +154,10 @@ Reply tableRoute(const QString& path, const Params& params, const RouteContext& 
     Tdm& ledger = context.ledger();
     ProgressWait wait(context.progress);
     const TablePrint print =
-        printTable(ledger, TableRequest{table, period.quarter, period.from, period.to, period.unit}, &wait);
+        printTable(ledger,
+                   TableRequest{table, period.quarter, period.from, period.to, period.unit,
+                                mayChange(context), currentForecastSetting()},
+                   &wait);
     if (!print.refusal.isEmpty()) throw WebError{400, print.refusal};
 
     Reply r;
@@ -303,7 +177,9 @@ Reply tableRoute(const QString& path, const Params& params, const RouteContext& 
         r.headers.push_back(disposition("inline", ".pdf"));
         return r;
     }
-    const report::SpreadsheetTable sheet = printedSheet(print);
+    // Downloads are for people: titled as the report, as the desktop saves them.
+    report::SpreadsheetTable sheet = printedSheet(print);
+    sheet.headings = report::Headings::ReportTitles;
     if (format == Format::Csv) {
         r.body = report::csvText(sheet, report::csvFormat(QLocale::system()));
         r.contentType = "text/csv; charset=utf-8";
@@ -322,21 +198,31 @@ Reply tableRoute(const QString& path, const Params& params, const RouteContext& 
         r.headers.push_back(disposition("attachment", ".xlsx"));
         return r;
     }
-    QString body = QStringLiteral("<h1>%1</h1>").arg(esc(listCaption(table)));
+    QString body = QStringLiteral("<h1>%1</h1><div class=\"cabecalho-quadro\">").arg(esc(listCaption(table)));
     for (const QString& line : sheet.heading)
         body += QStringLiteral("<p>%1</p>").arg(esc(line));
+    body += QStringLiteral("</div>");
     const QString base = QStringLiteral("/quadros/") + name;
     const QString q = period.query();
-    body += QStringLiteral("<p>");
+    body += QStringLiteral("<p class=\"acoes\">");
     if (report::hasLayout(table))
         body +=
             QStringLiteral("<a class=\"longo\" href=\"%1.pdf?%2\" target=\"_blank\">PDF</a> · ").arg(base, q);
     body += QStringLiteral("<a href=\"%1.xlsx?%2\">XLSX</a> · <a href=\"%1.csv?%2\">CSV</a> · "
-                           "<a href=\"/?%2\">Lista de quadros</a></p>")
-                .arg(base, q);
-    body += QStringLiteral("<p>Cada valor com sublinhado leva às linhas que o compõem.</p>");
-    for (const auto& [name, rows] : sheet.rowSets)
-        body += rowSetHtml(table, name, *rows, period);
+                           "<a href=\"/?%2\">Lista de quadros</a> · <a href=\"/ajuda/%3\">Ajuda</a></p>")
+                .arg(base, q, guidePageForTable(table));
+    body += QStringLiteral("<p class=\"acoes\">Cada valor sublinhado leva às linhas que o compõem.</p>");
+    NamedRowSets rowSets;
+    for (const auto& [setName, rows] : sheet.rowSets)
+        rowSets.emplace_back(setName, rows);
+    if (report::hasLayout(table)) {
+        const auto def = report::tableReport(*print.module, report::loadFrameData(ledger, *print.module));
+        body += reportTableHtml(table,
+                                report::tabulateReport(*def, QLocale(QLocale::Portuguese, QLocale::Brazil)),
+                                rowSets, period);
+    } else {
+        body += rowSetsHtml(table, rowSets, period);
+    }
     body += progressScript();
     r.body = htmlPage(listCaption(table), body, context.user);
     return r;

@@ -1,6 +1,9 @@
 #include "web/WebOptions.h"
 
 #include <QHostAddress>
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace tesmira::web {
 
@@ -8,7 +11,9 @@ const char* const kWebUsage =
     "uso: tesmira-web [--home DIR] [--listen ENDEREÇO:PORTA] [--tls-cert ARQUIVO --tls-key ARQUIVO]\n"
     "                 [--insecure-http] [--proxy ENDEREÇO-DO-PROXY]\n"
     "     tesmira-web [--home DIR] user add NOME   (a senha é lida da entrada padrão)\n"
-    "     tesmira-web [--home DIR] user remove NOME\n";
+    "     tesmira-web [--home DIR] user remove NOME\n"
+    "     tesmira-web [--home DIR] user grant NOME    (permite alterar: assinaturas, configuração, contas)\n"
+    "     tesmira-web [--home DIR] user revoke NOME\n";
 
 bool isLoopbackAddress(const QString& address) {
     if (address.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
@@ -71,10 +76,20 @@ WebOptions parseWebOptions(const QStringList& argsIn) {
     if (!args.isEmpty()) {
         if (args.front() != QLatin1String("user"))
             throw WebUsageError{QStringLiteral("comando desconhecido: %1").arg(args.front())};
-        if (args.size() != 3 || (args.at(1) != QLatin1String("add") && args.at(1) != QLatin1String("remove")))
-            throw WebUsageError{QStringLiteral("use: user add NOME ou user remove NOME")};
-        o.command = args.at(1) == QLatin1String("add") ? WebOptions::Command::UserAdd
-                                                       : WebOptions::Command::UserRemove;
+        static const std::pair<const char*, WebOptions::Command> kUserCommands[] = {
+            {"add", WebOptions::Command::UserAdd},
+            {"remove", WebOptions::Command::UserRemove},
+            {"grant", WebOptions::Command::UserGrant},
+            {"revoke", WebOptions::Command::UserRevoke}};
+        const auto* found =
+            args.size() == 3
+                ? std::find_if(std::begin(kUserCommands), std::end(kUserCommands),
+                               [&](const auto& c) { return args.at(1) == QLatin1String(c.first); })
+                : std::end(kUserCommands);
+        if (found == std::end(kUserCommands))
+            throw WebUsageError{
+                QStringLiteral("use: user add NOME, user remove NOME, user grant NOME ou user revoke NOME")};
+        o.command = found->second;
         o.userName = args.at(2);
         return o;
     }

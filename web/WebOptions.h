@@ -11,9 +11,9 @@ struct WebUsageError {
 };
 
 struct WebOptions {
-    enum class Command { Serve, UserAdd, UserRemove };
+    enum class Command { Serve, UserAdd, UserRemove, UserGrant, UserRevoke };
     Command command = Command::Serve;
-    QString userName; // user add / user remove
+    QString userName; // user add / remove / grant / revoke
     QString home;     // --home DIR; empty: the program's own folder
     QString address = QStringLiteral("127.0.0.1");
     int port = 8080;

@@ -21,6 +21,23 @@ th{background:#e4e8ee;text-align:left}td.n{text-align:right;white-space:nowrap}
 pre{background:#fff;border:1px solid #bbb;padding:.5em;overflow-x:auto}
 fieldset{border:1px solid #bbb;margin:.5em 0}label{margin-right:1em;display:inline-block}
 input,select,button{font-size:1em}
+table.quadro td,table.quadro th{white-space:nowrap}table.quadro td.b{font-weight:bold}
+table.quadro thead th,tr.cabecalho th{text-align:center;vertical-align:bottom}tr.cabecalho th.n{text-align:right}
+tr.grupo td{background:#eef1f5;font-weight:bold}tr.total td{background:#e4e8ee;font-weight:bold}
+tr.texto td{white-space:normal}
+.recuo1{padding-left:.7em}.recuo2{padding-left:1em}.recuo3{padding-left:1.3em}.recuo4{padding-left:1.6em}
+.recuo5{padding-left:1.9em}.recuo6{padding-left:2.2em}.recuo7{padding-left:2.5em}.recuo8{padding-left:2.8em}
+.recuo9{padding-left:3.1em}.recuo10{padding-left:3.4em}.recuo11{padding-left:3.7em}.recuo12{padding-left:4em}
+.cabecalho-quadro p{margin:.2em 0}header .razao{font-size:.9em;opacity:.9}
+td.cumprido{color:#006e00}td.descumprido{color:#b40000}td.abaixo{color:#aa5a00}
+.pendencia{background:#fff6dd;border:1px solid #c90;padding:.5em .8em;margin:.5em 0}
+.aviso{background:#fff6dd;border:1px solid #c90;padding:.4em}.ok{background:#e5f4e5;border:1px solid #393;padding:.4em}
+.rolagem{max-height:80vh;overflow:auto;border:1px solid #ddd}
+.assinaturas{display:flex;flex-wrap:wrap;gap:2em;margin:2em 0}
+.assinatura{min-width:14em;border-top:1px solid #333;padding-top:.3em;text-align:center}.assinatura p{margin:.1em 0}
+@media print{header,form,.acoes,#progresso{display:none}main{padding:0;max-width:none}
+body{background:#fff}.rolagem{overflow:visible;max-height:none;border:0}
+table.quadro{font-size:8pt}table.quadro a{color:inherit;text-decoration:none}tr{break-inside:avoid}}
 @media (max-width:700px){main{padding:.5em}td,th{font-size:.8em}}
 )";
 
@@ -64,13 +81,17 @@ QString queryValue(const QString& text) {
 QByteArray htmlPage(const QString& title, const QString& body, const PageUser& user) {
     QString header = QStringLiteral("<header><strong>Tesmira</strong>");
     if (!user.name.isEmpty()) {
-        header += QStringLiteral("<a href=\"/\">Quadros</a><a href=\"/minimos\">Mínimos legais</a>"
-                                 "<a href=\"/consulta\">Consulta de contas</a>"
-                                 "<form method=\"post\" action=\"/sair\"><span>%1</span> "
-                                 "<input type=\"hidden\" name=\"token\" value=\"%2\">"
-                                 "<button type=\"submit\">Sair</button> "
-                                 "<button type=\"submit\" name=\"todas\" value=\"1\">"
-                                 "Sair de todas as sessões</button></form>")
+        if (!user.frame.isEmpty())
+            header += QStringLiteral("<span class=\"razao\">%1</span>").arg(esc(user.frame));
+        header += QStringLiteral(
+                      "<a href=\"/\">Quadros</a><a href=\"/minimos\">Mínimos legais</a>"
+                      "<a href=\"/consulta\">Consulta de contas</a><a href=\"/assinaturas\">Assinaturas</a>"
+                      "<a href=\"/configuracao\">Parâmetros</a><a href=\"/ajuda/navegador.html\">Ajuda</a>"
+                      "<form method=\"post\" action=\"/sair\"><span>%1</span> "
+                      "<input type=\"hidden\" name=\"token\" value=\"%2\">"
+                      "<button type=\"submit\">Sair</button> "
+                      "<button type=\"submit\" name=\"todas\" value=\"1\">"
+                      "Sair de todas as sessões</button></form>")
                       .arg(esc(user.name), esc(QString::fromStdString(user.formToken)));
     }
     header += QStringLiteral("</header>");

@@ -30,6 +30,7 @@ struct Reply {
 struct PageUser {
     QString name;
     std::string formToken;
+    QString frame; // municipality, exercise year, local or server ledger
 };
 
 // Text for HTML content and attribute values.

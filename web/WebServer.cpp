@@ -3,6 +3,9 @@
 #include "data/Conexao.h"
 #include "data/DbError.h"
 #include "data/Tdm.h"
+#include "web/ChangeRoutes.h"
+#include "web/GuideRoute.h"
+#include "web/PageFrame.h"
 #include "web/Routes.h"
 #include "web/SessionLedger.h"
 #include "web/SignInThrottle.h"
@@ -206,6 +209,7 @@ struct WebServer::Impl {
     std::vector<Route> routes;
     // Signs the sign-in forms' tokens; new at every start.
     unsigned char formKey[crypto_auth_hmacsha256_KEYBYTES];
+    BankLineNotes bankLines;
     // Sign-ins check a password hash or open a ledger connection; one at a time keeps a flood of
     // them from taking every request thread's memory.
     std::mutex signInMutex;
@@ -397,7 +401,7 @@ struct WebServer::Impl {
         const std::string token = req.cookie(kSessionCookie);
         const std::optional<Session> s = session(token);
         if (!s) return redirect("/entrar");
-        const PageUser user{s->user, s->formToken};
+        const PageUser user{s->user, s->formToken, {}};
         if (req.method != "POST") {
             Reply r;
             r.body =
@@ -443,7 +447,7 @@ struct WebServer::Impl {
         if (!s)
             return redirect("/entrar?volta=" +
                             QUrl::toPercentEncoding(QString::fromStdString(req.target)).toStdString());
-        const PageUser pageUser{s->user, s->formToken};
+        const PageUser pageUser{s->user, s->formToken, {}};
         // With a ledger server the session's own connection, taken when the route first reads;
         // with a local file the request thread's.
         std::optional<SessionLedger::Lease> lease;
@@ -453,9 +457,9 @@ struct WebServer::Impl {
             if (!lease) lease.emplace(own, kConnectionWait);
             return lease->ledger();
         };
-        const RouteContext context{config.settings, pageUser,
-                                   [this, token](const QString& text) { sessions.setProgress(token, text); },
-                                   ledger};
+        RouteContext context{config.settings, pageUser,
+                             [this, token](const QString& text) { sessions.setProgress(token, text); },
+                             ledger, &bankLines};
         Reply reply;
         try {
             const Params params = req.params();
@@ -467,6 +471,7 @@ struct WebServer::Impl {
                                QStringLiteral("O pedido não trouxe o código de segurança da página; volte à "
                                               "página e tente novamente.")};
             }
+            context.user.frame = pageFrame(config.settings, ledger());
             reply = route(params, context);
         } catch (const WebError& e) {
             reply = errorReply(e, context.user);
@@ -561,6 +566,16 @@ struct WebServer::Impl {
              pageRoute([](const Params& p, const RouteContext& c) { return consultRoute(false, p, c); })},
             {"GET", "/consulta.csv", false, false,
              pageRoute([](const Params& p, const RouteContext& c) { return consultRoute(true, p, c); })},
+            {"GET", "/configuracao", false, false, pageRoute(configurationPage)},
+            {"POST", "/configuracao", false, false, pageRoute(saveConfiguration)},
+            {"GET", "/assinaturas", false, false, pageRoute(signaturesPage)},
+            {"POST", "/assinaturas", false, false, pageRoute(saveSignatures)},
+            {"POST", "/contas-bancarias", false, false, pageRoute(bankAccountsRoute)},
+            {"GET", "/ajuda", false, true, [](Impl&, const Request&) { return redirect("/ajuda/"); }},
+            {"GET", "/ajuda/", true, true,
+             [](Impl&, const Request& r) {
+                 return guideRoute(r.path.mid(qsizetype(std::strlen("/ajuda/"))), webGuideDirectory());
+             }},
         };
     }
 

@@ -3,6 +3,7 @@
 #include "data/Settings.h"
 #include "data/Tdm.h"
 #include "web/Authenticator.h"
+#include "web/Grants.h"
 #include "web/UserStore.h"
 #include "web/WebOptions.h"
 #include "web/WebServer.h"
@@ -57,7 +58,26 @@ QByteArray readPassword() {
     return QByteArray::fromStdString(line);
 }
 
+// The change grant, for a local user or a ledger server's user name alike.
+int grantCommand(const WebOptions& o) {
+    GrantStore grants(GrantStore::defaultPath());
+    if (o.command == WebOptions::Command::UserGrant) {
+        say(grants.grant(o.userName)
+                ? QStringLiteral("Usuário %1 pode alterar (gravado em %2).").arg(o.userName, grants.path())
+                : QStringLiteral("Usuário %1 já podia alterar.").arg(o.userName));
+        return 0;
+    }
+    if (!grants.revoke(o.userName)) {
+        say(QStringLiteral("O usuário %1 não tinha permissão para alterar.").arg(o.userName));
+        return 0;
+    }
+    say(QStringLiteral("Usuário %1 não pode mais alterar.").arg(o.userName));
+    return 0;
+}
+
 int userCommand(const WebOptions& o) {
+    if (o.command == WebOptions::Command::UserGrant || o.command == WebOptions::Command::UserRevoke)
+        return grantCommand(o);
     UserStore store(UserStore::defaultPath());
     if (o.command == WebOptions::Command::UserAdd) {
         store.add(o.userName, readPassword());

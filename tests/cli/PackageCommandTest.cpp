@@ -33,8 +33,32 @@ class PackageCommandTest : public ::testing::Test {
     static inline std::unique_ptr<QTemporaryDir> dir_;
 };
 
+// Journal lines still waiting for their bank-account code change Table 4: the tool says so on
+// standard error, its output and exit status as before, until "reconcile" fills them.
+TEST(TableCommandTest, LinesWaitingForTheirBankAccountAreSaidOnStandardError) {
+    QTemporaryDir dir;
+    ASSERT_EQ(makeDemo(dir.path(), 7, 3000).status, 0);
+    const auto table4 = [&] {
+        return runTool({QStringLiteral("--home"), dir.path(), QStringLiteral("table"), QStringLiteral("4"),
+                        QStringLiteral("--quarter"), QStringLiteral("4")});
+    };
+    static const QRegularExpression warning(QStringLiteral("aviso: (\\d+) linha\\(s\\) do diário aguardam"));
+    const ToolRun before = table4();
+    ASSERT_EQ(before.status, 0) << before.err.toStdString();
+    EXPECT_TRUE(before.out.startsWith("{\"table\":\"4\""));
+    const int waiting = warning.match(QString::fromUtf8(before.err)).captured(1).toInt();
+    EXPECT_GT(waiting, 0) << before.err.toStdString();
+    ASSERT_EQ(runTool({QStringLiteral("--home"), dir.path(), QStringLiteral("reconcile")}).status, 0);
+    const ToolRun after = table4();
+    ASSERT_EQ(after.status, 0);
+    EXPECT_LT(warning.match(QString::fromUtf8(after.err)).captured(1).toInt(), waiting)
+        << "only the lines no register row fills still wait: " << after.err.toStdString();
+    EXPECT_NE(after.out, before.out) << "Table 4 read the filled lines";
+}
+
 TEST_F(PackageCommandTest, EachTablesValueIsWhatItsOwnPrintWrites) {
-    const ToolRun package = table({QStringLiteral("9,5.1,1"), QStringLiteral("--quarter"), QStringLiteral("1")});
+    const ToolRun package =
+        table({QStringLiteral("9,5.1,1"), QStringLiteral("--quarter"), QStringLiteral("1")});
     ASSERT_EQ(package.status, 0) << package.err.toStdString();
     QJsonParseError error;
     const QJsonObject object = QJsonDocument::fromJson(package.out, &error).object();
@@ -54,8 +78,9 @@ TEST_F(PackageCommandTest, EachTablesValueIsWhatItsOwnPrintWrites) {
 TEST_F(PackageCommandTest, AllIsTheNineTablesThatHaveAReport) {
     QTemporaryDir out;
     const QString json = out.filePath(QStringLiteral("pacote.json"));
-    const ToolRun run = table({QStringLiteral("all"), QStringLiteral("--quarter"), QStringLiteral("4"),
-                               QStringLiteral("--unit"), QStringLiteral("1000"), QStringLiteral("--output"), json});
+    const ToolRun run =
+        table({QStringLiteral("all"), QStringLiteral("--quarter"), QStringLiteral("4"),
+               QStringLiteral("--unit"), QStringLiteral("1000"), QStringLiteral("--output"), json});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     QFile file(json);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -67,8 +92,9 @@ TEST_F(PackageCommandTest, AllIsTheNineTablesThatHaveAReport) {
 TEST_F(PackageCommandTest, TheWorkbookHasASheetPerRowSetNamedByTableAndPart) {
     QTemporaryDir out;
     const QString xlsx = out.filePath(QStringLiteral("pacote.xlsx"));
-    const ToolRun run = table({QStringLiteral("5,1"), QStringLiteral("--quarter"), QStringLiteral("1"),
-                               QStringLiteral("--format"), QStringLiteral("xlsx"), QStringLiteral("--output"), xlsx});
+    const ToolRun run =
+        table({QStringLiteral("5,1"), QStringLiteral("--quarter"), QStringLiteral("1"),
+               QStringLiteral("--format"), QStringLiteral("xlsx"), QStringLiteral("--output"), xlsx});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/workbook.xml")});
@@ -85,8 +111,9 @@ TEST_F(PackageCommandTest, TheWorkbookHasASheetPerRowSetNamedByTableAndPart) {
 TEST_F(PackageCommandTest, ARefusedPeriodWritesNothing) {
     QTemporaryDir out;
     const QString pdf = out.filePath(QStringLiteral("pacote.pdf"));
-    const ToolRun run = table({QStringLiteral("all"), QStringLiteral("--from"), QStringLiteral("01/01/2021"),
-                               QStringLiteral("--to"), QStringLiteral("31/01/2021"), QStringLiteral("--pdf"), pdf});
+    const ToolRun run =
+        table({QStringLiteral("all"), QStringLiteral("--from"), QStringLiteral("01/01/2021"),
+               QStringLiteral("--to"), QStringLiteral("31/01/2021"), QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.contains("ultima data encontrada")) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
@@ -135,17 +162,17 @@ TEST_F(PackageCommandTest, ThePdfOpensWithItsContentsAndEachTableOnItsOwnPages) 
     const QStringList tables = QStringLiteral("1 2 3 4 5 5.1 6 8 9").split(QLatin1Char(' '));
     for (const QString& name : tables) {
         const QString single = out.filePath(QStringLiteral("quadro.pdf"));
-        const ToolRun alone = table({name, QStringLiteral("--quarter"), QStringLiteral("1"),
-                                     QStringLiteral("--pdf"), single, QStringLiteral("--output"),
-                                     out.filePath(QStringLiteral("quadro.json"))});
+        const ToolRun alone =
+            table({name, QStringLiteral("--quarter"), QStringLiteral("1"), QStringLiteral("--pdf"), single,
+                   QStringLiteral("--output"), out.filePath(QStringLiteral("quadro.json"))});
         ASSERT_EQ(alone.status, 0) << alone.err.toStdString();
         const QList<QSizeF> singleSizes = pdfPageSizes(single);
         ASSERT_FALSE(singleSizes.isEmpty()) << name.toStdString();
         const QString singleFirst = QString::fromUtf8(testing::pdfText(single).split('\f').front());
 
         // "Quadro 5.1 – Aplicações com Recursos do FUNDEF" and, after it, its first page.
-        const QRegularExpression entry(QStringLiteral("Quadro %1 – ([^\\n]+)\\s+(\\d+)\\s")
-                                           .arg(QRegularExpression::escape(name)));
+        const QRegularExpression entry(
+            QStringLiteral("Quadro %1 – ([^\\n]+)\\s+(\\d+)\\s").arg(QRegularExpression::escape(name)));
         const QRegularExpressionMatch m = entry.match(contents);
         ASSERT_TRUE(m.hasMatch()) << name.toStdString() << "\n" << contents.toStdString();
         const int first = m.captured(2).toInt();
@@ -188,8 +215,10 @@ INSTANTIATE_TEST_SUITE_P(
         PackageUsageCase{"NoPeriod", {"all"}, "informe --quarter"},
         PackageUsageCase{"Csv", {"all", "--quarter", "1", "--format", "csv"}, "csv vale para um quadro só"},
         PackageUsageCase{"Png", {"1,2", "--quarter", "1", "--png", "x.png"}, "--png vale para um quadro só"},
-        PackageUsageCase{"PdfWithTable7", {"1,7", "--quarter", "1", "--pdf", "x.pdf"}, "o quadro 7 não tem relatório"},
-        PackageUsageCase{"XlsxWithoutOutput", {"all", "--quarter", "1", "--format", "xlsx"}, "precisa de --output"}),
+        PackageUsageCase{
+            "PdfWithTable7", {"1,7", "--quarter", "1", "--pdf", "x.pdf"}, "o quadro 7 não tem relatório"},
+        PackageUsageCase{
+            "XlsxWithoutOutput", {"all", "--quarter", "1", "--format", "xlsx"}, "precisa de --output"}),
     [](const ::testing::TestParamInfo<PackageUsageCase>& info) { return info.param.name; });
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "reports/PackagePrint.h"
 #include "cli/JsonOutput.h"
 #include "data/Settings.h"
 #include "data/Tdm.h"
-#include "reports/PackagePrint.h"
 #include "reports/PrintFlow.h"
 #include "support/DemoLedgers.h"
 
@@ -39,8 +39,8 @@ void expectSinglePrints(Tdm& ledger, const PackageRequest& request, const std::s
     qint64 singleStatements = 0;
     for (const TableId table : request.tables) {
         const qint64 start = ledger.statementCount();
-        const TablePrint single =
-            printTable(ledger, TableRequest{table, request.quarter, request.from, request.to, request.unit}, nullptr);
+        const TablePrint single = printTable(
+            ledger, TableRequest{table, request.quarter, request.from, request.to, request.unit}, nullptr);
         singleStatements += ledger.statementCount() - start;
         ASSERT_TRUE(single.refusal.isEmpty()) << where << " " << single.refusal.toStdString();
         EXPECT_EQ(package.at(table).toStdString(), document(single, request.unit).toStdString())
@@ -50,6 +50,35 @@ void expectSinglePrints(Tdm& ledger, const PackageRequest& request, const std::s
     if (request.tables.size() > 4) {
         EXPECT_LT(packageStatements, singleStatements) << where;
     }
+}
+
+// A reader's print (web users without the change grant) reads RECTAB's revenue codes as stored;
+// a print with the grant writes them first, alone or in a package.
+TEST(PackagePrintTest, AReadersPrintLeavesTheRevenueCodesAsStored) {
+    DemoLedger ledger(2000, 7);
+    Tdm& dm = ledger.dm();
+    dm.execute(
+        QStringLiteral("UPDATE RECTAB SET CODRENUMERO = 'X' WHERE CODRE = (SELECT MIN(CODRE) FROM RECTAB)"));
+    const auto marked = [&] {
+        return dm.select(QStringLiteral("SELECT COUNT(*) AS N FROM RECTAB WHERE CODRENUMERO = 'X'"))
+            .value(0, QStringLiteral("N"))
+            .toInt();
+    };
+    ASSERT_EQ(marked(), 1);
+    TableRequest single{TableId::Q1, 1, {}, {}, 1, false};
+    ASSERT_TRUE(printTable(dm, single, nullptr).refusal.isEmpty());
+    EXPECT_EQ(marked(), 1) << "a reader's single print";
+    PackageRequest package{{TableId::Q1, TableId::Q2}, 1, {}, {}, 1, false};
+    ASSERT_TRUE(printPackage(dm, package, nullptr).refusal.isEmpty());
+    EXPECT_EQ(marked(), 1) << "a reader's package";
+    package.rewriteRevenueCodes = true;
+    ASSERT_TRUE(printPackage(dm, package, nullptr).refusal.isEmpty());
+    EXPECT_EQ(marked(), 0) << "the package of a user with the grant";
+    dm.execute(
+        QStringLiteral("UPDATE RECTAB SET CODRENUMERO = 'X' WHERE CODRE = (SELECT MIN(CODRE) FROM RECTAB)"));
+    single.rewriteRevenueCodes = true;
+    ASSERT_TRUE(printTable(dm, single, nullptr).refusal.isEmpty());
+    EXPECT_EQ(marked(), 0) << "the single print of a user with the grant";
 }
 
 TEST(PackagePrintTest, DemoLedgerEveryTableIsItsOwnPrint) {
@@ -124,9 +153,11 @@ TEST(PackagePrintTest, ARefusedPeriodComputesNoTable) {
     for (const Case& c : cases) {
         int rowStatements = 0;
         tdm.beforeStatement = [&](const QString& sql) {
-            if (sql.contains(QLatin1String("CONDIA_TCE")) && sql.contains(QLatin1String("SUM"))) ++rowStatements;
+            if (sql.contains(QLatin1String("CONDIA_TCE")) && sql.contains(QLatin1String("SUM")))
+                ++rowStatements;
         };
-        const PackagePrint package = printPackage(tdm, PackageRequest{allTables(), 0, c.from, c.to, 1}, nullptr);
+        const PackagePrint package =
+            printPackage(tdm, PackageRequest{allTables(), 0, c.from, c.to, 1}, nullptr);
         tdm.beforeStatement = nullptr;
         EXPECT_EQ(package.refusal.toStdString(), c.says.toStdString()) << c.name;
         EXPECT_EQ(package.refusedField, c.field) << c.name;
@@ -143,8 +174,8 @@ TEST(PackagePrintTest, TableListsNameTablesOnceInTheCourtsOrder) {
     };
     const Case cases[] = {
         {"all",
-         {TableId::Q1, TableId::Q2, TableId::Q3, TableId::Q4, TableId::Q5, TableId::Q51, TableId::Q6, TableId::Q8,
-          TableId::Q9},
+         {TableId::Q1, TableId::Q2, TableId::Q3, TableId::Q4, TableId::Q5, TableId::Q51, TableId::Q6,
+          TableId::Q8, TableId::Q9},
          ""},
         {"9,1,5.1", {TableId::Q1, TableId::Q51, TableId::Q9}, ""},
         {"7, 2", {TableId::Q2, TableId::Q7}, ""},
@@ -174,8 +205,10 @@ TEST(PackagePrintTest, WorksheetNamesAreShortAndUnique) {
     tables[3].table = QString(40, QLatin1Char('9'));
     tables[3].rowSets = {{QStringLiteral("XA"), none}, {QStringLiteral("XB"), none}};
     const QStringList names = report::workbookSheetNames(tables);
-    const QStringList expected{QStringLiteral("Quadro 1"), QStringLiteral("Quadro 5.1 A"),
-                               QStringLiteral("Quadro 5.1 B"), QStringLiteral("Quadro 1 (2)"),
+    const QStringList expected{QStringLiteral("Quadro 1"),
+                               QStringLiteral("Quadro 5.1 A"),
+                               QStringLiteral("Quadro 5.1 B"),
+                               QStringLiteral("Quadro 1 (2)"),
                                (QStringLiteral("Quadro ") + QString(40, QLatin1Char('9'))).left(31),
                                (QStringLiteral("Quadro ") + QString(40, QLatin1Char('9'))).left(27) +
                                    QStringLiteral(" (2)")};

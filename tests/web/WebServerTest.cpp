@@ -5,12 +5,15 @@
 #include "reports/PrintFlow.h"
 #include "support/LedgerFixture.h"
 #include "support/PdfText.h"
+#include "tools/Quadro2Config.h"
 #include "web/Authenticator.h"
+#include "web/Grants.h"
 #include "web/SessionLedger.h"
 #include "web/SignInThrottle.h"
 #include "web/UserStore.h"
 
 #include "HttpClient.h"
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -110,6 +113,11 @@ class WebServerTest : public ::testing::Test {
     static void SetUpTestSuite() {
         ASSERT_NO_FATAL_FAILURE(testing::openSuiteDemo(dir_));
         UserStore(UserStore::defaultPath()).add(QLatin1String(kUser), kPassword);
+        // The guide where an installation carries it, beside KORA.INI.
+        const QDir guide(QStringLiteral(TESMIRA_SOURCE_DIR "/docs/guia"));
+        QDir(programDirectory()).mkdir(QStringLiteral("guia"));
+        for (const QString& file : guide.entryList(QDir::Files))
+            QFile::copy(guide.filePath(file), programDirectory() + QStringLiteral("guia/") + file);
         settings_ = std::make_unique<InstallSettings>(InstallSettings::read());
         server_ = std::make_unique<RunningServer>(*settings_);
         session_ = signIn(*server_, kUser, kPassword);
@@ -174,14 +182,32 @@ TEST_F(WebServerTest, EveryRouteRefusesBadRequestsWithAPortugueseReason) {
 }
 
 TEST_F(WebServerTest, TablesGiveTheToolsFiguresInEveryFormat) {
+    // The download is for a reader: the report's titles over the tool's rows and figures.
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+[.,][0-9]{2}$"));
     for (const char* table : {"1", "5.1", "9"}) {
         const auto csv = get(std::string("/quadros/") + table + ".csv?trimestre=1");
         ASSERT_EQ(csv->status, 200) << table << csv->body;
-        const QByteArray expected =
-            tool({QStringLiteral("table"), QLatin1String(table), QStringLiteral("--quarter"),
-                  QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("csv")});
-        EXPECT_EQ(csv->body, expected.toStdString()) << table;
+        const QStringList lines = QString::fromStdString(csv->body).split(QStringLiteral("\r\n"));
+        const QStringList expected =
+            QString::fromUtf8(
+                tool({QStringLiteral("table"), QLatin1String(table), QStringLiteral("--quarter"),
+                      QStringLiteral("1"), QStringLiteral("--format"), QStringLiteral("csv")}))
+                .split(QStringLiteral("\r\n"));
+        ASSERT_EQ(lines.size(), expected.size()) << table << csv->body;
+        EXPECT_FALSE(csv->body.find("SEQ") != std::string::npos ||
+                     csv->body.find("QUADRO;") != std::string::npos)
+            << table << csv->body;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QStringList theirs = expected[i].split(QLatin1Char(';'));
+            for (const QString& field : lines[i].split(QLatin1Char(';'))) {
+                if (number.match(field).hasMatch()) {
+                    EXPECT_TRUE(theirs.contains(field))
+                        << table << " line " << i << ": " << field.toStdString();
+                }
+            }
+        }
     }
+    EXPECT_NE(get("/quadros/1.csv?trimestre=1")->body.find("Arrecadação até o Período"), std::string::npos);
     const auto pdf = get("/quadros/9.pdf?trimestre=1&unidade=1000");
     ASSERT_EQ(pdf->status, 200) << pdf->body;
     EXPECT_EQ(pdf->get_header_value("Content-Type"), "application/pdf");
@@ -266,6 +292,183 @@ TEST_F(WebServerTest, AmountsShowInTheBrazilianFormatAndLinkToTheToolsExplanatio
     ASSERT_EQ(summary->status, 200);
     EXPECT_NE(summary->body.find("href=\"/origem?quadro=9&amp;"), std::string::npos)
         << "derived figures link too";
+}
+
+// A table's page is the court's table: the report's headings and groups as the PDF prints them,
+// no row set names or internal fields, totals once per group.
+TEST_F(WebServerTest, ATablePageShowsTheReportAsPrinted) {
+    const auto page = get("/quadros/3?trimestre=1");
+    ASSERT_EQ(page->status, 200) << page->body;
+    const QString html = QString::fromStdString(page->body);
+    // (Field names still name the figure in the links' addresses.)
+    for (const char* absent :
+         {">Q3<", ">FONGRUPODESC<", ">VINCODIGONOME<", ">EMPENHADO<", ">SEQ<", ">QUADRO<"})
+        EXPECT_FALSE(html.contains(QLatin1String(absent))) << absent;
+    EXPECT_TRUE(html.contains(QStringLiteral("<th>Sub<br>Função</th>"))) << page->body;
+    EXPECT_TRUE(html.contains(QStringLiteral("<th colspan=\"2\">Classificação Econômica</th>")) ||
+                html.contains(QStringLiteral("<th>Classificação Econômica</th>")));
+
+    const auto pdf = get("/quadros/3.pdf?trimestre=1");
+    ASSERT_EQ(pdf->status, 200);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("q3.pdf"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pdf->body.data(), qint64(pdf->body.size()));
+    }
+    const QString printed = QString::fromUtf8(testing::pdfText(file)).simplified();
+    // Every group title and its total as the PDF has them, each once per group.
+    static const QRegularExpression group(QStringLiteral("<tr class=\"grupo\">(.*?)</tr>"));
+    static const QRegularExpression cell(QStringLiteral("<td[^>]*>(?:<a [^>]*>)?([^<]+)"));
+    int groups = 0;
+    for (auto m = group.globalMatch(html); m.hasNext(); ++groups) {
+        const QString row = m.next().captured(1);
+        for (auto c = cell.globalMatch(row); c.hasNext();) {
+            QString text = c.next().captured(1);
+            text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+            EXPECT_TRUE(printed.contains(text)) << text.toStdString();
+        }
+    }
+    EXPECT_GT(groups, 3);
+    EXPECT_EQ(html.count(QStringLiteral("FUNÇÃO: 12 - EDUCAÇÃO")),
+              printed.count(QStringLiteral("FUNÇÃO: 12 - EDUCAÇÃO")))
+        << "a group title once, not on every row";
+    EXPECT_TRUE(html.contains(QRegularExpression(QStringLiteral("<tr class=\"total\"><td[^>]*>TOTAL:</td>"))))
+        << page->body;
+
+    // Tables 8 and 9: their texts and figures as printed; percentages with their sign.
+    const auto eight = get("/quadros/8?trimestre=1");
+    ASSERT_EQ(eight->status, 200);
+    EXPECT_NE(eight->body.find("<tr class=\"texto\">"), std::string::npos) << eight->body;
+    const auto nine = get("/quadros/9?trimestre=1");
+    EXPECT_NE(nine->body.find(" %</td>"), std::string::npos) << nine->body;
+}
+
+// The changes: refused without the page's token or the user's grant, nothing changed; done with
+// both, and what they change is what the next page and print read.
+TEST_F(WebServerTest, ChangesNeedTheFormsTokenAndTheUsersGrant) {
+    http::Client c = server_->client();
+    const http::Headers session{{"Cookie", "tesmira_sessao=" + session_}};
+    const auto post = [&](const char* path, http::Params params) { return c.Post(path, session, params); };
+    const QString ini = Quadro2Config::settingsPath();
+    GrantStore grants(GrantStore::defaultPath());
+    grants.revoke(QLatin1String(kUser));
+
+    // A reader: every change refused with the reason, nothing changed.
+    const std::string token = formToken(get("/configuracao")->body);
+    ASSERT_FALSE(token.empty());
+    const QByteArray iniBefore = [&] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const auto list = get("/?trimestre=4");
+    EXPECT_NE(list->body.find("do diário aguardam o código da conta bancária"), std::string::npos)
+        << list->body;
+    // "N linhas do diário aguardam …" and, of those, "M linhas sem conta correspondente no cadastro".
+    static const QRegularExpression waiting(QStringLiteral("(\\d+) linhas do diário aguardam"));
+    static const QRegularExpression unmatched(
+        QStringLiteral("Destas, (\\d+) linhas sem conta correspondente"));
+    const auto count = [](const QRegularExpression& re, const std::string& html) {
+        const QRegularExpressionMatch m = re.match(QString::fromStdString(html));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    const int unmatchedBefore = count(unmatched, list->body);
+    EXPECT_GT(count(waiting, list->body), unmatchedBefore) << "the demo ledger has lines to fill";
+    EXPECT_EQ(list->body.find("Acertar as contas bancárias"), std::string::npos) << "offered only to who may";
+    for (const char* path : {"/configuracao", "/assinaturas", "/contas-bancarias"}) {
+        const auto refused = post(path, {{"token", token}, {"quadro2", "C"}, {"entidade", "0"}});
+        EXPECT_EQ(refused->status, 403) << path;
+        EXPECT_NE(refused->body.find("pode consultar, mas não alterar"), std::string::npos) << refused->body;
+    }
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), iniBefore);
+    }
+
+    ASSERT_TRUE(grants.grant(QLatin1String(kUser)));
+    // A change posted from elsewhere, without the page's token.
+    for (const std::string& forged : {std::string(), std::string(64, 'a')}) {
+        const auto refused = post("/configuracao", {{"token", forged}, {"quadro2", "C"}});
+        EXPECT_EQ(refused->status, 403);
+        EXPECT_NE(refused->body.find("código de segurança"), std::string::npos) << refused->body;
+    }
+    EXPECT_EQ(Quadro2Config::read(ini), Quadro2Config::PorOrcamento);
+
+    // The Table 2 setting, written as the desktop writes it and read back.
+    ASSERT_EQ(post("/configuracao", {{"token", token}, {"quadro2", "C"}})->status, 200);
+    EXPECT_EQ(Quadro2Config::read(ini), Quadro2Config::PorCronograma);
+    EXPECT_NE(get("/configuracao")->body.find("value=\"C\" checked"), std::string::npos);
+    EXPECT_EQ(post("/configuracao", {{"token", token}, {"quadro2", "X"}})->status, 400);
+    ASSERT_EQ(post("/configuracao", {{"token", token}, {"quadro2", "O"}})->status, 200);
+
+    // A signature, then the next print shows it; a save over a changed row is refused.
+    // Without an entity, the client's: the one the reports print.
+    const QString form = QString::fromStdString(get("/assinaturas")->body);
+    static const QRegularExpression version(QStringLiteral("name=\"versao\" value=\"([0-9a-f]+)\""));
+    static const QRegularExpression entity(
+        QStringLiteral("<input type=\"hidden\" name=\"entidade\" value=\"([^\"]+)\">"
+                       "<input type=\"hidden\" name=\"versao\""));
+    const std::string shown = version.match(form).captured(1).toStdString();
+    const std::string code = entity.match(form).captured(1).toStdString();
+    ASSERT_FALSE(shown.empty() || code.empty()) << form.toStdString();
+    http::Params signature{{"token", token},
+                           {"entidade", code},
+                           {"versao", shown},
+                           {"mostrar_esquerda", "on"},
+                           {"tipo_esquerda", "0"},
+                           {"nome_esquerda", "Fulana de Tal"},
+                           {"cargo_esquerda", "Contadora"},
+                           {"cpf_esquerda", "123.456.789-00"}};
+    const auto saved = post("/assinaturas", signature);
+    ASSERT_EQ(saved->status, 200) << saved->body;
+    EXPECT_NE(saved->body.find("Salvo com Sucesso!"), std::string::npos);
+    EXPECT_NE(get("/assinaturas?entidade=" + code)->body.find("FULANA DE TAL"), std::string::npos);
+    const std::string printed = get("/quadros/8?trimestre=1")->body;
+    EXPECT_NE(printed.find("<div class=\"assinatura\"><p>FULANA DE TAL</p><p>CONTADORA</p>"),
+              std::string::npos)
+        << printed;
+    const auto stale = post("/assinaturas", signature);
+    EXPECT_EQ(stale->status, 409) << stale->body;
+    EXPECT_EQ(get("/assinaturas?entidade=999999")->status, 404);
+
+    // The bank accounts: the count, the fill-in, the count after.
+    const auto filled = post("/contas-bancarias", {{"token", token}});
+    ASSERT_EQ(filled->status, 200) << filled->body;
+    EXPECT_NE(filled->body.find("receberam o código da conta bancária"), std::string::npos) << filled->body;
+    // Counted again after the fill-in: only the lines no register row fills still wait.
+    const std::string after = get("/?trimestre=4")->body;
+    EXPECT_EQ(count(waiting, after), unmatchedBefore) << after;
+    EXPECT_EQ(count(unmatched, after), unmatchedBefore) << after;
+    ASSERT_TRUE(grants.revoke(QLatin1String(kUser)));
+}
+
+// The guide: its pages and style sheet, and nothing outside its folder; every page says what it
+// reads and links to the guide.
+TEST_F(WebServerTest, TheGuideIsServedFromItsFolderOnly) {
+    http::Client c = server_->client();
+    const auto bare = c.Get("/ajuda");
+    EXPECT_EQ(bare->status, 303);
+    EXPECT_EQ(bare->get_header_value("Location"), "/ajuda/");
+    const auto index = c.Get("/ajuda/");
+    ASSERT_EQ(index->status, 200);
+    EXPECT_NE(index->body.find("navegador.html"), std::string::npos) << "the browser's chapter is listed";
+    EXPECT_EQ(c.Get("/ajuda/navegador.html")->status, 200);
+    EXPECT_EQ(c.Get("/ajuda/estilo.css")->get_header_value("Content-Type"), "text/css; charset=utf-8");
+    for (const char* outside : {"/ajuda/..%2FKORA.INI", "/ajuda/%2e%2e%2fKORA.INI", "/ajuda/../KORA.INI",
+                                "/ajuda/KORA.INI", "/ajuda/.htaccess", "/ajuda/index.html%00.png"})
+        EXPECT_EQ(c.Get(outside)->status, 404) << outside;
+    const auto list = get("/");
+    EXPECT_NE(list->body.find("href=\"/ajuda/navegador.html\""), std::string::npos);
+    EXPECT_NE(list->body.find("Exercício 2020 · razão local"), std::string::npos) << list->body;
+    EXPECT_NE(get("/quadros/5.1?trimestre=1")->body.find("href=\"/ajuda/quadro-5-1.html\""),
+              std::string::npos);
+    // The minimum check's verdicts in the desktop's colours.
+    const QString check = QString::fromStdString(get("/minimos?trimestre=4")->body);
+    EXPECT_TRUE(check.contains(
+        QRegularExpression(QStringLiteral("<td class=\"(cumprido|descumprido|abaixo)\"><strong>"))))
+        << check.toStdString();
 }
 
 TEST_F(WebServerTest, TheMinimumCheckAndTheConsultationAnswer) {

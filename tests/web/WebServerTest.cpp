@@ -429,6 +429,16 @@ TEST_F(WebServerTest, ChangesNeedTheFormsTokenAndTheUsersGrant) {
     EXPECT_NE(printed.find("<div class=\"assinatura\"><p>FULANA DE TAL</p><p>CONTADORA</p>"),
               std::string::npos)
         << printed;
+    // A position filled from the entity's officer of a role (here the accountant), nothing saved.
+    const QString fromOfficer =
+        QString::fromStdString(get("/assinaturas?entidade=" + code + "&preencher_centro=2")->body);
+    static const QRegularExpression centre(
+        QStringLiteral("name=\"nome_centro\" maxlength=\"200\" size=\"50\" value=\"([^\"]+)\""));
+    EXPECT_TRUE(centre.match(fromOfficer).hasMatch()) << fromOfficer.toStdString();
+    EXPECT_TRUE(fromOfficer.contains(
+        QRegularExpression(QStringLiteral("name=\"tipo_centro\">(<option[^>]*>[^<]*</option>){2}"
+                                          "<option value=\"2\" selected>CONTADOR"))))
+        << fromOfficer.toStdString();
     const auto stale = post("/assinaturas", signature);
     EXPECT_EQ(stale->status, 409) << stale->body;
     EXPECT_EQ(get("/assinaturas?entidade=999999")->status, 404);

@@ -1,4 +1,5 @@
 #include "web/Authenticator.h"
+#include "web/Grants.h"
 #include "web/Sessions.h"
 #include "web/SignInThrottle.h"
 #include "web/UserStore.h"
@@ -59,6 +60,28 @@ TEST(WebOptionsTest, ListeningBeyondLoopbackNeedsTlsOrTheExplicitProxyFlag) {
     EXPECT_EQ(o.home, QStringLiteral("/srv/k"));
     EXPECT_EQ(o.port, 9001);
     EXPECT_EQ(parseWebOptions(words("--proxy ::1")).proxy, QStringLiteral("::1"));
+    EXPECT_EQ(parseWebOptions(words("user grant ana")).command, WebOptions::Command::UserGrant);
+    EXPECT_EQ(parseWebOptions(words("user revoke ana")).command, WebOptions::Command::UserRevoke);
+    EXPECT_THROW(parseWebOptions(words("user grant")), WebUsageError);
+}
+
+// The change grant: by name without regard to case (a ledger server's names), in a file that
+// only its owner reads, a revocation effective at the next question.
+TEST(GrantStoreTest, GrantRevokeAndAsk) {
+    QTemporaryDir dir;
+    GrantStore grants(dir.filePath(QStringLiteral("permissoes")));
+    EXPECT_FALSE(grants.allows(QStringLiteral("ana"))) << "no file yet";
+    EXPECT_TRUE(grants.grant(QStringLiteral("ana")));
+    EXPECT_FALSE(grants.grant(QStringLiteral("ANA"))) << "already granted";
+    EXPECT_TRUE(grants.allows(QStringLiteral("Ana")));
+    EXPECT_FALSE(grants.allows(QStringLiteral("bruno")));
+    EXPECT_FALSE(grants.allows(QString()));
+    EXPECT_THROW(grants.grant(QStringLiteral("a b")), UserStoreError);
+    EXPECT_EQ(QFile(grants.path()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              QFileDevice::Permissions());
+    EXPECT_TRUE(grants.revoke(QStringLiteral("ANA")));
+    EXPECT_FALSE(grants.allows(QStringLiteral("ana")));
+    EXPECT_FALSE(grants.revoke(QStringLiteral("ana")));
 }
 
 TEST(UserStoreTest, AddVerifyReplaceAndRemove) {

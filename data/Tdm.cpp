@@ -123,17 +123,13 @@ Tdm::Snapshot::~Snapshot() {
     if (!db.commit()) db.rollback();
 }
 
-void Tdm::remember(const QString& sql, QueryResult result) {
-    if (inSnapshot()) answers_.insert(sql, std::move(result));
+void Tdm::remember(const Statement& statement, QueryResult result) {
+    if (inSnapshot()) answers_.insert(statement.identity(), std::move(result));
 }
 
 QueryResult Tdm::select(const QString& sql, const QVariantList& params) {
     if (!inSnapshot() || !snapshotOpen_) return run(sql, params);
-    QString key = sql;
-    for (const QVariant& p : params) {
-        key += QChar(0x1F);
-        key += p.isNull() ? QStringLiteral("null") : QLatin1String(p.typeName()) + QChar(0x1E) + p.toString();
-    }
+    const QString key = Statement(sql, params).identity();
     const auto it = answers_.constFind(key);
     if (it != answers_.cend()) return *it;
     QueryResult r = run(sql, params);
@@ -151,6 +147,7 @@ QueryResult Tdm::run(const QString& sql, const QVariantList& params) {
     for (const QVariant& p : params)
         q.addBindValue(p);
     if (beforeStatement) beforeStatement(sql);
+    if (beforeBoundStatement) beforeBoundStatement(Statement(sql, params));
     ++statements_;
     if (!q.exec()) throw DbError(errorText(q.lastError()));
     const QSqlRecord rec = q.record();

@@ -3,6 +3,7 @@
 #include "data/QueryResult.h"
 #include "data/Settings.h"
 #include "data/SignatureSet.h"
+#include "data/Statement.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -68,6 +69,7 @@ class Tdm {
 
     // A select read wholly into memory, exact decimals as decimal text. Throws DbError.
     QueryResult select(const QString& sql, const QVariantList& params = {});
+    QueryResult select(const Statement& statement) { return select(statement.text(), statement.values()); }
     // One statement (update, insert, delete) committed on success; returns the rows
     // affected. Throws DbError and leaves nothing half-done. Inside a Transaction the
     // statement joins it and is committed with it.
@@ -126,14 +128,18 @@ class Tdm {
     bool inSnapshot() const { return snapshotDepth_ > 0 && queryMode != QueryMode::StatementByStatement; }
     // Whether the open snapshot is read-only in the server, not only here.
     bool snapshotReadOnly() const { return snapshotOpen_ && snapshotReadOnly_; }
-    // Results that a select of `sql` (without parameters) is to return inside the current
+    // Results that a select of `statement` (its text and values) is to return inside the current
     // snapshot, fetched by other means; ignored outside a snapshot.
-    void remember(const QString& sql, QueryResult result);
-    bool remembers(const QString& sql) const { return inSnapshot() && answers_.contains(sql); }
+    void remember(const Statement& statement, QueryResult result);
+    bool remembers(const Statement& statement) const {
+        return inSnapshot() && answers_.contains(statement.identity());
+    }
 
     // Called with each statement just before it goes to the server: for diagnostics and for
     // tests that change the ledger between two statements of one answer.
     std::function<void(const QString& sql)> beforeStatement;
+    // The same, with the values bound to the statement.
+    std::function<void(const Statement& statement)> beforeBoundStatement;
 
   private:
     int bytesPerChar();

@@ -68,9 +68,9 @@ QString runComplianceCheck(Tdm& db, int quarter, const QDate& from, const QDate&
 
 PeriodBounds auditBounds(const AuditPeriod& period, int divisor) {
     PeriodBounds b;
-    b.AnoExercicio = QString::number(period.year);
-    b.DataIni = dateLiteral(period.from);
-    b.DataFim = dateLiteral(period.to);
+    b.AnoExercicio = period.year;
+    b.DataIni = period.from;
+    b.DataFim = period.to;
     b.Divisor = divisor;
     return b;
 }
@@ -120,8 +120,8 @@ QString centsText(qint64 cents, const QLocale& locale) {
 QString complianceText(const ComplianceResult& result, const QLocale& locale) {
     QString out = QStringLiteral("Verificação dos mínimos legais - exercício %1\n").arg(result.year);
     out += QStringLiteral("Período: %1 até %2 - Unidade: R$%3\n")
-               .arg(result.bounds.DataIni.mid(1, 10).replace(QLatin1Char('.'), QLatin1Char('/')),
-                    result.bounds.DataFim.mid(1, 10).replace(QLatin1Char('.'), QLatin1Char('/')))
+               .arg(result.bounds.DataIni.toString(QStringLiteral("dd/MM/yyyy")),
+                    result.bounds.DataFim.toString(QStringLiteral("dd/MM/yyyy")))
                .arg(result.bounds.Divisor);
     if (result.reading == ComplianceReading::Partial) out += readingText(result.reading) + QLatin1Char('\n');
     for (const ComplianceRow& r : result.rows) {
@@ -163,10 +163,8 @@ QByteArray complianceJson(const ComplianceResult& result) {
     }
     QJsonObject root;
     root.insert(QStringLiteral("year"), result.year);
-    root.insert(QStringLiteral("from"),
-                result.bounds.DataIni.mid(1, 10).replace(QLatin1Char('.'), QLatin1Char('/')));
-    root.insert(QStringLiteral("to"),
-                result.bounds.DataFim.mid(1, 10).replace(QLatin1Char('.'), QLatin1Char('/')));
+    root.insert(QStringLiteral("from"), result.bounds.DataIni.toString(QStringLiteral("dd/MM/yyyy")));
+    root.insert(QStringLiteral("to"), result.bounds.DataFim.toString(QStringLiteral("dd/MM/yyyy")));
     root.insert(QStringLiteral("unit"), result.bounds.Divisor);
     root.insert(QStringLiteral("allMet"), result.allMet());
     // Scripts read "met" and "allMet" as before; this says whether a false one is final.

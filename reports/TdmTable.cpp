@@ -49,8 +49,8 @@ bool TdmTable::compute(const QString& dataIniText, const QString& dataFimText, c
     // A caller that holds a snapshot made the print's writes before it opened it (a package).
     if (!db_ || !db_->inSnapshot()) afterCheck();
 
-    period_.DataIni = dateLiteral(dataIniDate);
-    period_.DataFim = dateLiteral(dataFimDate);
+    period_.DataIni = dataIniDate;
+    period_.DataFim = dataFimDate;
     period_.Divisor = grUnidIndex != 0 ? 1000 : 1;
     if (!db_) throw std::logic_error("a table is computed on an open ledger");
     // A signature file left in the data directory goes into the ledger now: the snapshot writes

@@ -45,7 +45,7 @@ class TdmTable : public TdmBase {
 
     // What opening the table's window does: the exercise year (the client record's MEXER)
     // becomes the year of the period the table is computed for.
-    void setExerciseYear(const QString& year) { period_.AnoExercicio = year; }
+    void setExerciseYear(const QString& year) { period_.AnoExercicio = year.trimmed().toInt(); }
     // The period of the last print attempt that passed the check (the year alone before one).
     const PeriodBounds& period() const { return period_; }
 

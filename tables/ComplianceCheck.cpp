@@ -85,8 +85,7 @@ ComplianceResult checkCompliance(const TableContext& context, int exerciseYear) 
     ComplianceResult result;
     result.year = exerciseYear;
     result.bounds = context.period;
-    result.reading =
-        readingFor(QDate::fromString(context.period.DataFim.mid(1, 10), QStringLiteral("dd.MM.yyyy")));
+    result.reading = readingFor(context.period.DataFim);
     const std::vector<LegalMinimum> rules = legalMinimumsFor(exerciseYear);
     planTables(context, {TableId::Q5, TableId::Q51, TableId::Q6});
     // Each table's part A runs before the parts that take their percentages from it.

@@ -49,7 +49,7 @@ class Expansion {
     // those).
     double journal(const LineStep& step, int divisor, int sign, int term) {
         const bool debits = step.amount == Amount::Debit;
-        const QueryResult r = context_.ledger.db.select(sql::postingsStatement(step, {}));
+        const QueryResult r = context_.ledger.db.select(sql::postingsStatement(step, {}, {}));
         qint64 cents = 0;
         struct Line {
             QDate date;

@@ -103,11 +103,8 @@ struct Line {
     QString codre, fongrupo, vingrupo, vincodigo, conta, ug, ie;
 };
 
-std::vector<Line> listPostings(Tdm& db, const QString& sql, const QStringList& key) {
-    QVariantList params;
-    for (const QString& value : key)
-        params << (value.isNull() ? QString(QLatin1String("")) : value);
-    const QueryResult r = db.select(sql, params);
+std::vector<Line> listPostings(Tdm& db, const Statement& statement) {
+    const QueryResult r = db.select(statement);
     std::vector<Line> lines;
     for (int rec = 0; rec < r.size(); ++rec) {
         Line l;
@@ -216,13 +213,15 @@ FigureTrace traceFigure(const TableContext& context, TableId table, int seq, con
     QStringList keyColumns;
     for (const auto& [field, c] : line.key)
         keyColumns << c;
+    // Steps are told apart by their statement's text and values.
     std::vector<QString> statements(line.steps.size());
     std::map<QString, std::vector<Line>> byStatement;
     for (size_t s = 0; s < line.steps.size(); ++s) {
         if (line.steps[s].absent) continue;
-        statements[s] = sql::postingsStatement(line.steps[s], keyColumns);
+        const Statement statement = sql::postingsStatement(line.steps[s], keyColumns, trace.key);
+        statements[s] = statement.identity();
         if (!byStatement.count(statements[s]))
-            byStatement[statements[s]] = listPostings(context.ledger.db, statements[s], trace.key);
+            byStatement[statements[s]] = listPostings(context.ledger.db, statement);
     }
     const auto stepLines = [&](int step) -> const std::vector<Line>* {
         const auto it = byStatement.find(statements[size_t(step)]);

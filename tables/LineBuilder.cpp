@@ -136,7 +136,7 @@ void generateLines(const TableContext& context, RowSet& rows, const std::vector<
 
 QueryResult selectStep(const LedgerSession& ledger, const LineStep& step) {
     Tdm& db = ledger.db;
-    const QString statement = sql::statement(step);
+    const Statement statement = sql::statement(step);
     if (db.queryMode != QueryMode::Combined || db.remembers(statement) || !sql::worthAlone(step))
         return db.select(statement);
     const sql::Combination c = sql::combined({&step});

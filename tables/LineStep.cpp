@@ -2,31 +2,47 @@
 
 namespace tesmira {
 
-QString text(const QString& value) {
+Statement text(const QString& value) {
     QString quoted = value;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-Condition term(const Column& column, Op op, const QString& literal) {
+Statement bound(const QVariant& value) {
+    return Statement::bound(value);
+}
+
+Condition term(const Column& column, Op op, const Statement& value) {
     Condition c;
     c.kind = Condition::Kind::Term;
     c.column = column;
     c.op = op;
-    c.values = {literal};
+    c.values = {value};
     return c;
 }
 
 Condition term(const Column& column, Op op, int number) {
-    return term(column, op, QString::number(number));
+    return term(column, op, Statement(QString::number(number)));
+}
+
+Condition term(const Column& column, Op op, const QDate& date) {
+    return term(column, op, bound(date));
+}
+
+Condition oneOf(const Column& column, std::vector<Statement> values) {
+    Condition c;
+    c.kind = Condition::Kind::Term;
+    c.column = column;
+    c.op = Op::In;
+    c.values = std::move(values);
+    return c;
 }
 
 Condition inList(const Column& column, const QStringList& texts) {
-    Condition c = term(column, Op::In, QString());
-    c.values.clear();
+    std::vector<Statement> values;
     for (const QString& t : texts)
-        c.values << text(t);
-    return c;
+        values.push_back(text(t));
+    return oneOf(column, std::move(values));
 }
 
 Condition allOf(std::vector<Condition> parts) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "data/Statement.h"
+
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -56,26 +59,34 @@ struct Column {
 
 enum class Op { Like, NotLike, Eq, Ne, Lt, Le, Gt, Ge, In };
 
-// A condition: one comparison, or all / any of its parts, or not its single part. Values are
-// literals the engines own (texts quoted by `text`), never outside input.
+// A condition: one comparison, or all / any of its parts, or not its single part. A value an
+// engine owns (a code, a pattern) is written into the statement as a literal and is part of its
+// shape; a value from the period or read from the ledger is bound (see `bound`), so that a
+// statement's text is the same whatever the period.
 struct Condition {
     enum class Kind { Term, All, Any, Not };
     Kind kind = Kind::All;
     Column column;
     Op op = Op::Eq;
-    QStringList values;
+    std::vector<Statement> values;
     std::vector<Condition> parts;
 
     bool operator==(const Condition&) const = default;
     bool isEmpty() const { return kind != Kind::Term && parts.empty(); }
 };
 
-// A quoted text literal.
-QString text(const QString& value);
+// A quoted text literal, for an engine's own constant.
+Statement text(const QString& value);
+// A value bound as a parameter.
+Statement bound(const QVariant& value);
 
-Condition term(const Column& column, Op op, const QString& literal);
+Condition term(const Column& column, Op op, const Statement& value);
 Condition term(const Column& column, Op op, int number);
+// A date is always a value of the period: bound.
+Condition term(const Column& column, Op op, const QDate& date);
 Condition inList(const Column& column, const QStringList& texts);
+// The column equals one of the values.
+Condition oneOf(const Column& column, std::vector<Statement> values);
 Condition allOf(std::vector<Condition> parts);
 Condition anyOf(std::vector<Condition> parts);
 Condition negated(Condition part);

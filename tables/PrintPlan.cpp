@@ -78,62 +78,61 @@ std::vector<LineStep> stepsOf(Lines lines, const PeriodBounds& period) {
 
 // One statement is kept to a size the server parses quickly.
 constexpr size_t kStepsPerStatement = 32;
-// The server refuses a statement over 64 KB; a combination is split well before.
+// The server refuses a statement over 64 KB, or with more than 32,767 values; a combination is
+// split well before.
 constexpr qsizetype kMaxStatementLength = 48 * 1024;
-// A longer list is not written: the step keeps its lookups alone.
+constexpr qsizetype kMaxStatementValues = 16 * 1024;
+// A longer list is not written: the step keeps its lookups alone. The server takes at most
+// 1,500 values in one IN list.
 constexpr int kMaxListed = 1000;
+static_assert(kMaxListed <= 1500);
 
-// A key read from a lookup written as a literal: a whole number as its digits, any other value
-// as a quoted text.
-QString keyLiteral(const QVariant& v) {
+bool wholeNumber(const QVariant& v) {
     switch (v.metaType().id()) {
     case QMetaType::Short:
     case QMetaType::Int:
     case QMetaType::LongLong:
-        return QString::number(v.toLongLong());
+        return true;
     default:
-        return text(v.toString());
+        return false;
     }
 }
 
 } // namespace
 
-Condition keyListed(const Column& column, const QStringList& literals) {
+Condition keyListed(const Column& column, const QVariantList& keys) {
     // Whole numbers in runs of consecutive keys are tested as ranges: the server tests a list one
-    // value after another on every line, and most lookups number their keys in blocks.
+    // value after another on every line, and most lookups number their keys in blocks. Keys are
+    // bound as they were read: a number stays a number, a text a text.
     std::vector<qlonglong> numbers;
-    for (const QString& l : literals) {
-        bool whole = false;
-        numbers.push_back(l.toLongLong(&whole));
-        if (!whole) {
-            Condition listed = term(column, Op::In, QString());
-            listed.values = literals;
-            return listed;
+    for (const QVariant& k : keys) {
+        if (!wholeNumber(k)) {
+            std::vector<Statement> values;
+            for (const QVariant& v : keys)
+                values.push_back(bound(v));
+            return oneOf(column, std::move(values));
         }
+        numbers.push_back(k.toLongLong());
     }
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     constexpr size_t kShortestRange = 3;
     std::vector<Condition> parts;
-    QStringList single;
+    std::vector<Statement> single;
     for (size_t from = 0; from < numbers.size();) {
         size_t to = from + 1;
         while (to < numbers.size() && numbers[to] == numbers[to - 1] + 1)
             ++to;
         if (to - from >= kShortestRange) {
-            parts.push_back(allOf({term(column, Op::Ge, QString::number(numbers[from])),
-                                   term(column, Op::Le, QString::number(numbers[to - 1]))}));
+            parts.push_back(allOf(
+                {term(column, Op::Ge, bound(numbers[from])), term(column, Op::Le, bound(numbers[to - 1]))}));
         } else {
             for (size_t i = from; i < to; ++i)
-                single << QString::number(numbers[i]);
+                single.push_back(bound(numbers[i]));
         }
         from = to;
     }
-    if (!single.isEmpty()) {
-        Condition listed = term(column, Op::In, QString());
-        listed.values = single;
-        parts.push_back(std::move(listed));
-    }
+    if (!single.empty()) parts.push_back(oneOf(column, std::move(single)));
     return parts.size() == 1 ? parts.front() : anyOf(std::move(parts));
 }
 
@@ -155,22 +154,21 @@ ValueLists::ValueLists(Tdm& db, const std::vector<const LineStep*>& steps) {
     // Each lookup read once: its key where any of the conditions holds for one of its sources,
     // with which ones do (the server tests them, with its own comparisons).
     for (const auto& [lookup, pairs] : tested) {
-        QStringList flags, any;
+        std::vector<Statement> flags, any;
         QString key;
         for (const auto& [c, s] : pairs) {
             const sql::ExprSource source = sql::expressionSources(*sql::onlyExpression(conditions_[c]))[s];
             key = source.lookupKey;
-            const QString holds = sql::overLookup(conditions_[c], source.value);
-            flags << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(holds);
-            any << holds;
+            const Statement holds = sql::overLookup(conditions_[c], source.value);
+            flags.push_back(Statement::format(QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END"), {holds}));
+            any.push_back(holds);
         }
-        const QString table = sql::lookupTable(lookup);
-        const QString alias = table.section(QLatin1Char(' '), 1);
         QueryResult r;
         try {
-            r = db.select(QStringLiteral("SELECT %1.%2, %3 FROM %4 WHERE %5")
-                              .arg(alias, key, flags.join(QStringLiteral(", ")), table,
-                                   any.join(QStringLiteral(" OR "))));
+            r = db.select(Statement::format(
+                QStringLiteral("SELECT %1.%2, %3 FROM %4 WHERE %5"),
+                {sql::lookupAlias(lookup), key, Statement::join(flags, QStringLiteral(", ")),
+                 sql::lookupTable(lookup), Statement::join(any, QStringLiteral(" OR "))}));
         } catch (const DbError&) {
             // A lookup value the server cannot compare: the steps keep testing it on their joins
             // alone, where only the lines' own lookups are compared.
@@ -180,9 +178,9 @@ ValueLists::ValueLists(Tdm& db, const std::vector<const LineStep*>& steps) {
         }
         for (size_t f = 0; f < pairs.size(); ++f) {
             const auto [c, s] = pairs[f];
-            QStringList listed;
+            QVariantList listed;
             for (int rec = 0; rec < r.size(); ++rec)
-                if (r.value(rec, int(f) + 1).toInt() == 1) listed << keyLiteral(r.value(rec, 0));
+                if (r.value(rec, int(f) + 1).toInt() == 1) listed << r.value(rec, 0);
             if (listed.size() > kMaxListed)
                 keys_[c][s] = std::nullopt;
             else
@@ -202,7 +200,7 @@ std::optional<Condition> ValueLists::onLine(const Condition& c) const {
             parts.push_back(sql::overLine(c, sources[s].value));
             continue;
         }
-        const std::optional<QStringList>& keys = keys_[index][s];
+        const std::optional<QVariantList>& keys = keys_[index][s];
         if (!keys) return std::nullopt;
         if (keys->isEmpty()) continue; // no lookup row gives the line a value that holds
         parts.push_back(keyListed(Column::line(qPrintable(sources[s].lineKey)), *keys));
@@ -228,7 +226,7 @@ std::vector<LineStep> plannedSteps(const PeriodBounds& period, const std::vector
     QSet<QString> seen;
     for (Lines l : wanted)
         for (LineStep& step : stepsOf(l, period)) {
-            const QString statement = sql::statement(step);
+            const QString statement = sql::statement(step).identity();
             if (seen.contains(statement)) continue;
             seen.insert(statement);
             out.push_back(std::move(step));
@@ -240,13 +238,14 @@ namespace {
 
 // Sends steps `part` of `sent` as one statement, or in halves while the statement is longer than
 // the server takes, and remembers each step's rows under its own statement.
-void sendCombined(Tdm& db, const std::vector<LineStep>& sent, const std::vector<QString>& statements,
+void sendCombined(Tdm& db, const std::vector<LineStep>& sent, const std::vector<Statement>& statements,
                   const std::vector<size_t>& part) {
     std::vector<const LineStep*> steps;
     for (size_t i : part)
         steps.push_back(&sent[i]);
     const sql::Combination c = sql::combined(steps);
-    if (c.sql.size() > kMaxStatementLength && part.size() > 1) {
+    if ((c.sql.size() > kMaxStatementLength || c.sql.values().size() > kMaxStatementValues) &&
+        part.size() > 1) {
         const auto half = part.begin() + qsizetype(part.size() / 2);
         sendCombined(db, sent, statements, std::vector<size_t>(part.begin(), half));
         sendCombined(db, sent, statements, std::vector<size_t>(half, part.end()));
@@ -263,12 +262,12 @@ void answerSteps(Tdm& db, const std::vector<const LineStep*>& steps, const Value
     // The steps as they are sent (with their conditions also tested on the line where value lists
     // allow), each remembered under its own statement.
     std::vector<LineStep> sent;
-    std::vector<QString> statements;
+    std::vector<Statement> statements;
     QSet<QString> seen;
     for (const LineStep* step : steps) {
-        const QString statement = sql::statement(*step);
-        if (seen.contains(statement) || db.remembers(statement)) continue;
-        seen.insert(statement);
+        const Statement statement = sql::statement(*step);
+        if (seen.contains(statement.identity()) || db.remembers(statement)) continue;
+        seen.insert(statement.identity());
         sent.push_back(*step);
         statements.push_back(statement);
     }
@@ -285,10 +284,10 @@ void answerSteps(Tdm& db, const std::vector<const LineStep*>& steps, const Value
     for (auto it = combinations.begin(); it != combinations.end();) {
         const auto into = std::find_if(combinations.begin(), combinations.end(), [&](const auto& c) {
             return &c != &*it && std::all_of(it->begin(), it->end(), [&](size_t i) {
-                       return sql::sumsInto(sent[i], sent[c.front()]) &&
-                              std::any_of(c.begin(), c.end(),
-                                          [&](size_t k) { return sent[k].accounts == sent[i].accounts; });
-                   });
+                return sql::sumsInto(sent[i], sent[c.front()]) &&
+                       std::any_of(c.begin(), c.end(),
+                                   [&](size_t k) { return sent[k].accounts == sent[i].accounts; });
+            });
         });
         if (into == combinations.end()) {
             ++it;
@@ -323,7 +322,8 @@ void answerSteps(Tdm& db, const std::vector<const LineStep*>& steps, const Value
         for (size_t from = 0; from < all.size(); from += kStepsPerStatement)
             sendCombined(db, sent, statements,
                          std::vector<size_t>(all.begin() + qsizetype(from),
-                                             all.begin() + qsizetype(std::min(all.size(), from + kStepsPerStatement))));
+                                             all.begin() +
+                                                 qsizetype(std::min(all.size(), from + kStepsPerStatement))));
     }
 }
 
@@ -342,7 +342,7 @@ void planTables(const TableContext& context, const std::vector<TableId>& tables)
 }
 
 void planTables(Tdm& db, const QDate& from, const QDate& to, const std::vector<TableId>& tables) {
-    const PeriodBounds period{QString::number(from.year()), dateLiteral(from), dateLiteral(to), 1};
+    const PeriodBounds period{from.year(), from, to, 1};
     planTables(TableContext{period, LedgerSession(db), TableSettings{db.forecastSetting}}, tables);
 }
 

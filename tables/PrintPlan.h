@@ -33,9 +33,9 @@ void planTables(const TableContext& context, const std::vector<TableId>& tables)
 // The same for a print given by its dates (the period's money unit changes no statement).
 void planTables(Tdm& db, const QDate& from, const QDate& to, const std::vector<TableId>& tables);
 
-// The line's `column` is one of the listed keys (literals as a lookup's keys are written): whole
-// numbers in runs of consecutive keys as ranges, any other key in a list.
-Condition keyListed(const Column& column, const QStringList& literals);
+// The line's `column` is one of the keys (as a lookup gave them; bound): whole numbers in runs of
+// consecutive keys as ranges, any other key in a list.
+Condition keyListed(const Column& column, const QVariantList& keys);
 
 // Value lists: the lookups that the steps' conditions on classification expressions read
 // (allocations, commitments, bank accounts: small tables) read once, each as the keys whose
@@ -55,7 +55,7 @@ class ValueLists {
   private:
     std::vector<Condition> conditions_;
     // Per condition, per source of its expression: the listed keys (none: not listed).
-    std::vector<std::vector<std::optional<QStringList>>> keys_;
+    std::vector<std::vector<std::optional<QVariantList>>> keys_;
 };
 
 // Answers `steps` into the connection's memo, combined by shape (with `lists`, each combination's

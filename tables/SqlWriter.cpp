@@ -26,7 +26,8 @@ ExprDef exprDef(Expr e, const QString& commitment = kJoinedCommitment) {
     using L = Lookup;
     switch (e) {
     case Expr::Function:
-        return {QStringLiteral("COALESCE(P.CDFUNCAO, D.FUNCAO, SUBSTRING(%1CFPRO_ANT FROM 1 FOR 2))").arg(commitment),
+        return {QStringLiteral("COALESCE(P.CDFUNCAO, D.FUNCAO, SUBSTRING(%1CFPRO_ANT FROM 1 FOR 2))")
+                    .arg(commitment),
                 {L::Allocation, L::Commitment},
                 {"CDFUNCAO"}};
     case Expr::Subfunction:
@@ -99,7 +100,8 @@ LookupDef lookupDef(Lookup l, const QString& commitment = kJoinedCommitment) {
         return {"TABCATEC", 'T', QStringLiteral("T.CATEC = ") + exprDef(Expr::Category, commitment).sql,
                 exprDef(Expr::Category).needs, exprDef(Expr::Category).lineColumns};
     case L::Subfunction:
-        return {"TABSUBFUNCAO", 'S', QStringLiteral("S.SUBFUNCAO = ") + exprDef(Expr::Subfunction, commitment).sql,
+        return {"TABSUBFUNCAO", 'S',
+                QStringLiteral("S.SUBFUNCAO = ") + exprDef(Expr::Subfunction, commitment).sql,
                 exprDef(Expr::Subfunction).needs, exprDef(Expr::Subfunction).lineColumns};
     case L::BankAccount:
         return {"DESCON", 'C', QStringLiteral("C.CONTA = P.CONTA"), {}, {"CONTA"}};
@@ -156,26 +158,37 @@ QString parenthesised(const QString& s) {
     return QLatin1Char('(') + s + QLatin1Char(')');
 }
 
-QString conditionWith(const Condition& c, const std::function<QString(const Column&)>& columnText) {
+Statement parenthesised(const Statement& s) {
+    return Statement(QStringLiteral("(")) + s + Statement(QStringLiteral(")"));
+}
+
+bool contains(const std::vector<Statement>& list, const Statement& s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+Statement conditionWith(const Condition& c, const std::function<QString(const Column&)>& columnText) {
     switch (c.kind) {
-    case Condition::Kind::Term:
+    case Condition::Kind::Term: {
+        const Statement compared = columnText(c.column) + QLatin1String(opText(c.op));
         if (c.op == Op::In)
-            return parenthesised(columnText(c.column) + QLatin1String(opText(c.op)) +
-                                 parenthesised(c.values.join(QLatin1Char(','))));
-        return parenthesised(columnText(c.column) + QLatin1String(opText(c.op)) + c.values.value(0));
+            return parenthesised(compared + parenthesised(Statement::join(c.values, QStringLiteral(","))));
+        if (c.values.empty()) throw std::logic_error("a comparison without a value");
+        return parenthesised(compared + c.values.front());
+    }
     case Condition::Kind::Not:
-        return QStringLiteral("(NOT ") + conditionWith(c.parts.front(), columnText) + QLatin1Char(')');
+        return Statement(QStringLiteral("(NOT ")) + conditionWith(c.parts.front(), columnText) +
+               Statement(QStringLiteral(")"));
     case Condition::Kind::All:
     case Condition::Kind::Any: {
         if (c.parts.size() == 1) return conditionWith(c.parts.front(), columnText);
-        QStringList parts;
+        std::vector<Statement> parts;
         for (const Condition& p : c.parts)
-            parts << conditionWith(p, columnText);
-        return parenthesised(
-            parts.join(c.kind == Condition::Kind::All ? QStringLiteral(" AND ") : QStringLiteral(" OR ")));
+            parts.push_back(conditionWith(p, columnText));
+        return parenthesised(Statement::join(parts, c.kind == Condition::Kind::All ? QStringLiteral(" AND ")
+                                                                                   : QStringLiteral(" OR ")));
     }
     }
-    return QString();
+    return Statement();
 }
 
 // The writer's spelling of a column, a condition and the joins, reading the commitment's columns
@@ -186,7 +199,7 @@ QString spelledColumn(const Column& c, const QString& commitment) {
     return QStringLiteral("P.") + c.name;
 }
 
-QString spelledCondition(const Condition& c, const QString& commitment) {
+Statement spelledCondition(const Condition& c, const QString& commitment) {
     return conditionWith(c, [&commitment](const Column& col) { return spelledColumn(col, commitment); });
 }
 
@@ -215,17 +228,18 @@ QString selected(const Selected& s, const QString& commitment) {
     return s.as.isEmpty() ? c : c + QStringLiteral(" AS \"") + s.as + QLatin1Char('"');
 }
 
-// A step's amount over the given sums of debits and credits.
-QString amountOver(Amount a, const QString& debits, const QString& credits) {
-    const QString d = QStringLiteral("COALESCE(%1,0)").arg(debits);
-    const QString c = QStringLiteral("COALESCE(%1,0)").arg(credits);
-    QString value;
+} // namespace
+
+Statement amountOver(Amount a, const Statement& debits, const Statement& credits) {
+    const Statement d = Statement::format(QStringLiteral("COALESCE(%1,0)"), {debits});
+    const Statement c = Statement::format(QStringLiteral("COALESCE(%1,0)"), {credits});
+    Statement value;
     switch (a) {
     case Amount::DebitMinusCredit:
-        value = d + QLatin1Char('-') + c;
+        value = d + Statement(QStringLiteral("-")) + c;
         break;
     case Amount::CreditMinusDebit:
-        value = c + QLatin1Char('-') + d;
+        value = c + Statement(QStringLiteral("-")) + d;
         break;
     case Amount::Debit:
         value = d;
@@ -234,8 +248,10 @@ QString amountOver(Amount a, const QString& debits, const QString& credits) {
         value = c;
         break;
     }
-    return QStringLiteral("CAST(%1 AS NUMERIC(14,2))").arg(value);
+    return Statement::format(QStringLiteral("CAST(%1 AS NUMERIC(14,2))"), {value});
 }
+
+namespace {
 
 QString positions(const std::vector<int>& ps) {
     QStringList out;
@@ -246,14 +262,14 @@ QString positions(const std::vector<int>& ps) {
 
 // The statement's select list around the amount columns, its FROM (over `source`), WHERE,
 // GROUP BY and ORDER BY. `amounts` is the number of columns that take the amount's place.
-QString assemble(const StepShape& shape, const QStringList& amounts, const QString& source,
-                 const QString& condition, const QString& commitment = kJoinedCommitment) {
-    QStringList items;
+Statement assemble(const StepShape& shape, const std::vector<Statement>& amounts, const Statement& source,
+                   const Statement& condition, const QString& commitment = kJoinedCommitment) {
+    std::vector<Statement> items;
     for (const Selected& s : shape.before)
-        items << selected(s, commitment);
-    items << amounts;
+        items.push_back(selected(s, commitment));
+    items.insert(items.end(), amounts.begin(), amounts.end());
     for (const Selected& s : shape.after)
-        items << selected(s, commitment);
+        items.push_back(selected(s, commitment));
     // A position among the selected columns, the amount columns skipped.
     const auto at = [&](int p) { return p <= int(shape.before.size()) ? p : p + int(amounts.size()); };
     std::vector<int> group;
@@ -262,19 +278,21 @@ QString assemble(const StepShape& shape, const QStringList& amounts, const QStri
     std::vector<int> order;
     for (int p : shape.order)
         order.push_back(at(p));
-    QString sql = QStringLiteral("SELECT ") + items.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
-                  source + QLatin1Char(' ') + spelledJoins(shape.joins, commitment);
-    if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
-    if (!group.empty()) sql += QStringLiteral(" GROUP BY ") + positions(group);
-    if (!order.empty()) sql += QStringLiteral(" ORDER BY ") + positions(order);
+    Statement sql = Statement(QStringLiteral("SELECT ")) + Statement::join(items, QStringLiteral(", ")) +
+                    Statement(QStringLiteral(" FROM ")) + source +
+                    Statement(QLatin1Char(' ') + spelledJoins(shape.joins, commitment));
+    if (!condition.isEmpty()) sql += Statement(QStringLiteral(" WHERE ")) + condition;
+    if (!group.empty()) sql += Statement(QStringLiteral(" GROUP BY ") + positions(group));
+    if (!order.empty()) sql += Statement(QStringLiteral(" ORDER BY ") + positions(order));
     return sql;
 }
 
-QString conjunction(const std::vector<const Condition*>& parts, const QString& commitment = kJoinedCommitment) {
-    QStringList out;
+Statement conjunction(const std::vector<const Condition*>& parts,
+                      const QString& commitment = kJoinedCommitment) {
+    std::vector<Statement> out;
     for (const Condition* c : parts)
-        out << spelledCondition(*c, commitment);
-    return out.join(QStringLiteral(" AND "));
+        out.push_back(spelledCondition(*c, commitment));
+    return Statement::join(out, QStringLiteral(" AND "));
 }
 
 std::vector<const Condition*> joinedConditions(const LineStep& s) {
@@ -290,8 +308,8 @@ QString amountColumn(int n) {
 QString linesColumn(int n) {
     return QStringLiteral("TSM_N%1").arg(n);
 }
-QString named(const QString& expr, const QString& name) {
-    return expr + QStringLiteral(" AS \"") + name + QLatin1Char('"');
+Statement named(const Statement& expr, const QString& name) {
+    return expr + Statement(QStringLiteral(" AS \"") + name + QLatin1Char('"'));
 }
 
 // The conditions every one of the steps has (compared by structure; with `lineOnly`, those
@@ -303,8 +321,8 @@ std::vector<const Condition*> sharedConditions(const std::vector<const LineStep*
         const bool everywhere = std::all_of(steps.begin(), steps.end(), [&](const LineStep* s) {
             return std::find(s->conditions.begin(), s->conditions.end(), c) != s->conditions.end();
         });
-        if (everywhere && std::find_if(out.begin(), out.end(), [&](const Condition* o) { return *o == c; }) ==
-                              out.end())
+        if (everywhere &&
+            std::find_if(out.begin(), out.end(), [&](const Condition* o) { return *o == c; }) == out.end())
             out.push_back(&c);
     }
     return out;
@@ -337,10 +355,11 @@ constexpr int kLongLineTest = 32;
 
 // The shared conditions and, unless some step reads every line they keep, any of the steps'
 // own lines.
-QString combinedWhere(const std::vector<const Condition*>& shared, const std::vector<Condition>& owns) {
-    QStringList parts;
-    if (!shared.empty()) parts << conjunction(shared);
-    const bool everyLine = std::any_of(owns.begin(), owns.end(), [](const Condition& o) { return o.isEmpty(); });
+Statement combinedWhere(const std::vector<const Condition*>& shared, const std::vector<Condition>& owns) {
+    std::vector<Statement> parts;
+    if (!shared.empty()) parts.push_back(conjunction(shared));
+    const bool everyLine =
+        std::any_of(owns.begin(), owns.end(), [](const Condition& o) { return o.isEmpty(); });
     if (!everyLine) {
         // Sets whose conditions differ only in their first part (their accounts) are tested
         // together, (rest AND (first OR first…)): the rest, a long code list, is written once for
@@ -350,7 +369,8 @@ QString combinedWhere(const std::vector<const Condition*>& shared, const std::ve
             const std::vector<Condition> own =
                 o.kind == Condition::Kind::All ? o.parts : std::vector<Condition>{o};
             const std::vector<Condition> rest(own.begin() + 1, own.end());
-            auto it = std::find_if(byRest.begin(), byRest.end(), [&](const auto& g) { return g.first == rest; });
+            auto it =
+                std::find_if(byRest.begin(), byRest.end(), [&](const auto& g) { return g.first == rest; });
             if (it == byRest.end()) it = byRest.insert(byRest.end(), {rest, {}});
             if (std::find(it->second.begin(), it->second.end(), own.front()) == it->second.end())
                 it->second.push_back(own.front());
@@ -367,19 +387,20 @@ QString combinedWhere(const std::vector<const Condition*>& shared, const std::ve
             for (const auto& group : byRest)
                 for (const Condition& f : group.second)
                     if (std::find(firsts.begin(), firsts.end(), f) == firsts.end()) firsts.push_back(f);
-            parts << parenthesised(condition(firsts.size() == 1 ? firsts.front() : anyOf(firsts)));
-            return parts.join(QStringLiteral(" AND "));
+            parts.push_back(parenthesised(condition(firsts.size() == 1 ? firsts.front() : anyOf(firsts))));
+            return Statement::join(parts, QStringLiteral(" AND "));
         }
-        QStringList any;
+        std::vector<Statement> any;
         for (const auto& [rest, firsts] : byRest) {
             std::vector<Condition> all{firsts.size() == 1 ? firsts.front() : anyOf(firsts)};
             all.insert(all.end(), rest.begin(), rest.end());
-            const QString c = parenthesised(condition(all.size() == 1 ? all.front() : allOf(all)));
-            if (!any.contains(c)) any << c;
+            const Statement c = parenthesised(condition(all.size() == 1 ? all.front() : allOf(all)));
+            if (!contains(any, c)) any.push_back(c);
         }
-        parts << (any.size() == 1 ? any.front() : parenthesised(any.join(QStringLiteral(" OR "))));
+        parts.push_back(any.size() == 1 ? any.front()
+                                        : parenthesised(Statement::join(any, QStringLiteral(" OR "))));
     }
-    return parts.join(QStringLiteral(" AND "));
+    return Statement::join(parts, QStringLiteral(" AND "));
 }
 
 // Where a lookup is read: directly (a column of it selected or compared, or its join reading it)
@@ -521,7 +542,8 @@ struct DecimalSum {
         for (int i = 0; i < scale; ++i)
             p *= 10;
         QString out = QString::number(a / p);
-        if (scale > 0) out += QLatin1Char('.') + QString::number(a % p).rightJustified(scale, QLatin1Char('0'));
+        if (scale > 0)
+            out += QLatin1Char('.') + QString::number(a % p).rightJustified(scale, QLatin1Char('0'));
         return units < 0 ? QLatin1Char('-') + out : out;
     }
 };
@@ -590,10 +612,11 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
     QStringList lines;
     for (const QString& c : compared)
         lines << (setColumns.contains(c) ? QStringLiteral("P.") + c : keyedColumn(shape, steps, c));
-    QString source = QStringLiteral("SELECT ") + lines.join(QStringLiteral(", ")) +
-                     QStringLiteral(", SUM(P.DEBIT) AS DEBIT, SUM(P.CREDI) AS CREDI, COUNT(*) AS TSM_LN "
-                                    "FROM CONDIA_TCE P");
-    if (const QString w = combinedWhere(shared, sets); !w.isEmpty()) source += QStringLiteral(" WHERE ") + w;
+    Statement source = QStringLiteral("SELECT ") + lines.join(QStringLiteral(", ")) +
+                       QStringLiteral(", SUM(P.DEBIT) AS DEBIT, SUM(P.CREDI) AS CREDI, COUNT(*) AS TSM_LN "
+                                      "FROM CONDIA_TCE P");
+    if (const Statement w = combinedWhere(shared, sets); !w.isEmpty())
+        source += Statement(QStringLiteral(" WHERE ")) + w;
     if (!compared.isEmpty()) source += groupedBy(int(compared.size()));
 
     // The commitment, when its columns are read only where a line lacks its own values (and no
@@ -601,8 +624,8 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
     // summed again by the columns read from it instead of by commitment: there are far fewer of
     // those than commitments, so the steps' sums are tested on far fewer groups, and the outer
     // statement reads them from the summed row instead of joining the commitment once more.
-    const bool commitmentJoined = std::find(shape.joins.begin(), shape.joins.end(),
-                                            Lookup::Commitment) != shape.joins.end();
+    const bool commitmentJoined =
+        std::find(shape.joins.begin(), shape.joins.end(), Lookup::Commitment) != shape.joins.end();
     const std::optional<QString> commitmentWhen =
         commitmentJoined && !setColumns.contains(QStringLiteral("PKEMP"))
             ? keyNeededWhen(shape, steps, QStringLiteral("PKEMP"))
@@ -619,11 +642,15 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
                 regrouped << QStringLiteral("E.%1 AS E_%1").arg(QLatin1String(e));
         }
         const int regroupedKeys = int(regrouped.size());
-        source = QStringLiteral("SELECT ") + regrouped.join(QStringLiteral(", ")) +
-                 QStringLiteral(", SUM(P.DEBIT) AS DEBIT, SUM(P.CREDI) AS CREDI, SUM(P.TSM_LN) AS TSM_LN FROM (") +
-                 source + QStringLiteral(") P LEFT JOIN %1 ON E.PKEMP = %2")
-                              .arg(lookupTable(Lookup::Commitment), keyedValue(commitmentWhen, QStringLiteral("PKEMP"))) +
-                 groupedBy(regroupedKeys);
+        source = Statement(
+                     QStringLiteral("SELECT ") + regrouped.join(QStringLiteral(", ")) +
+                     QStringLiteral(", SUM(P.DEBIT) AS DEBIT, SUM(P.CREDI) AS CREDI, SUM(P.TSM_LN) AS TSM_LN "
+                                    "FROM (")) +
+                 source +
+                 Statement(QStringLiteral(") P LEFT JOIN %1 ON E.PKEMP = %2")
+                               .arg(lookupTable(Lookup::Commitment),
+                                    keyedValue(commitmentWhen, QStringLiteral("PKEMP"))) +
+                           groupedBy(regroupedKeys));
     }
     QStringList inner;
     for (const QString& c : read) {
@@ -652,15 +679,16 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
             if (!flagsOf[k].contains(flag)) flagsOf[k] << flag;
         }
     }
-    QString flagged = source;
+    // The flags stand before the lines they are tested on: their values come first.
+    Statement flagged = source;
     if (!parts.empty()) {
-        QStringList flags;
+        std::vector<Statement> flags;
         for (size_t f = 0; f < parts.size(); ++f)
-            flags << QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS TSM_F%2")
-                         .arg(parenthesised(condition(parts[f])))
-                         .arg(int(f) + 1);
-        flagged = QStringLiteral("SELECT P.*, ") + flags.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-                  source + QStringLiteral(") P");
+            flags.push_back(
+                Statement::format(QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END AS TSM_F%2"),
+                                  {parenthesised(condition(parts[f])), QString::number(int(f) + 1)}));
+        flagged = Statement(QStringLiteral("SELECT P.*, ")) + Statement::join(flags, QStringLiteral(", ")) +
+                  Statement(QStringLiteral(" FROM (")) + source + Statement(QStringLiteral(") P"));
     }
     for (size_t k = 0; k < sets.size(); ++k) {
         const int n = int(k) + 1;
@@ -671,39 +699,42 @@ Combination preSummed(const std::vector<const LineStep*>& steps) {
             continue;
         }
         const QString when = parenthesised(flagsOf[k].join(QStringLiteral(" AND ")));
-        inner << QStringLiteral("SUM(CASE WHEN %1 THEN P.DEBIT END) AS TSM_D%2").arg(when).arg(n)
-              << QStringLiteral("SUM(CASE WHEN %1 THEN P.CREDI END) AS TSM_C%2").arg(when).arg(n)
-              << QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN P.TSM_LN END),0) AS TSM_L%2").arg(when).arg(n);
+        inner
+            << QStringLiteral("SUM(CASE WHEN %1 THEN P.DEBIT END) AS TSM_D%2").arg(when).arg(n)
+            << QStringLiteral("SUM(CASE WHEN %1 THEN P.CREDI END) AS TSM_C%2").arg(when).arg(n)
+            << QStringLiteral("COALESCE(SUM(CASE WHEN %1 THEN P.TSM_LN END),0) AS TSM_L%2").arg(when).arg(n);
     }
-    QString summed = QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") +
-                     flagged + QStringLiteral(") P");
+    Statement summed =
+        Statement(QStringLiteral("SELECT ") + inner.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")) +
+        flagged + Statement(QStringLiteral(") P"));
     if (keys > 0) summed += groupedBy(keys);
 
-    QStringList amounts;
-    QStringList kept;
+    std::vector<Statement> amounts;
+    std::vector<Statement> kept;
     bool everyGroup = false;
     for (size_t i = 0; i < steps.size(); ++i) {
         const int n = int(i) + 1;
         const int k = setOf[i];
         const auto rest = joinedConditions(*steps[i]);
-        const QString when = rest.empty() ? QString() : parenthesised(conjunction(rest, commitment));
+        const Statement when = rest.empty() ? Statement() : parenthesised(conjunction(rest, commitment));
         const auto over = [&](const QString& c) {
-            return when.isEmpty() ? QStringLiteral("SUM(P.%1)").arg(c)
-                                  : QStringLiteral("SUM(CASE WHEN %1 THEN P.%2 END)").arg(when, c);
+            return when.isEmpty()
+                       ? Statement(QStringLiteral("SUM(P.%1)").arg(c))
+                       : Statement::format(QStringLiteral("SUM(CASE WHEN %1 THEN P.%2 END)"), {when, c});
         };
-        amounts << named(amountOver(steps[i]->amount, over(QStringLiteral("TSM_D%1").arg(k)),
-                                    over(QStringLiteral("TSM_C%1").arg(k))),
-                         amountColumn(n))
-                << named(over(QStringLiteral("TSM_L%1").arg(k)), linesColumn(n));
+        amounts.push_back(named(amountOver(steps[i]->amount, over(QStringLiteral("TSM_D%1").arg(k)),
+                                           over(QStringLiteral("TSM_C%1").arg(k))),
+                                amountColumn(n)));
+        amounts.push_back(named(over(QStringLiteral("TSM_L%1").arg(k)), linesColumn(n)));
         if (when.isEmpty())
             everyGroup = true;
-        else if (!kept.contains(when))
-            kept << when;
+        else if (!contains(kept, when))
+            kept.push_back(when);
     }
     return {steps,
-            assemble(shape, amounts, QStringLiteral("(") + summed + QStringLiteral(") P"),
-                     everyGroup ? QString() : kept.join(QStringLiteral(" OR ")), commitment),
-            true};
+            assemble(shape, amounts,
+                     Statement(QStringLiteral("(")) + summed + Statement(QStringLiteral(") P")),
+                     everyGroup ? Statement() : Statement::join(kept, QStringLiteral(" OR ")), commitment)};
 }
 
 } // namespace
@@ -720,7 +751,7 @@ QString joins(const std::vector<Lookup>& lookups) {
     return spelledJoins(lookups, kJoinedCommitment);
 }
 
-QString condition(const Condition& c) {
+Statement condition(const Condition& c) {
     return spelledCondition(c, kJoinedCommitment);
 }
 
@@ -738,13 +769,16 @@ std::optional<Expr> onlyExpression(const Condition& c) {
 std::vector<ExprSource> expressionSources(Expr e) {
     using L = Lookup;
     const auto allocation = [](const char* value) {
-        return ExprSource{L::Allocation, QLatin1String(value), QStringLiteral("FICHA_DES"), QStringLiteral("FICHA")};
+        return ExprSource{L::Allocation, QLatin1String(value), QStringLiteral("FICHA_DES"),
+                          QStringLiteral("FICHA")};
     };
     const auto commitment = [](const char* value) {
-        return ExprSource{L::Commitment, QLatin1String(value), QStringLiteral("PKEMP"), QStringLiteral("PKEMP")};
+        return ExprSource{L::Commitment, QLatin1String(value), QStringLiteral("PKEMP"),
+                          QStringLiteral("PKEMP")};
     };
     const auto account = [](const char* value) {
-        return ExprSource{L::BankAccount, QLatin1String(value), QStringLiteral("CONTA"), QStringLiteral("CONTA")};
+        return ExprSource{L::BankAccount, QLatin1String(value), QStringLiteral("CONTA"),
+                          QStringLiteral("CONTA")};
     };
     const auto line = [](const char* column) {
         return ExprSource{std::nullopt, QLatin1String(column), QLatin1String(column), QString()};
@@ -780,7 +814,7 @@ Condition overLine(const Condition& c, const QString& lineColumn) {
     return out;
 }
 
-QString overLookup(const Condition& c, const QString& value) {
+Statement overLookup(const Condition& c, const QString& value) {
     return conditionWith(c, [&value](const Column&) { return value; });
 }
 
@@ -789,21 +823,25 @@ QString lookupTable(Lookup l) {
     return QLatin1String(d.table) + QLatin1Char(' ') + QLatin1Char(d.alias);
 }
 
+QString lookupAlias(Lookup l) {
+    return QString(QLatin1Char(lookupDef(l).alias));
+}
+
 bool joined(const Condition& c) {
     if (c.kind == Condition::Kind::Term)
         return c.column.lookup || (c.column.expr && !exprDef(*c.column.expr).needs.empty());
     return std::any_of(c.parts.begin(), c.parts.end(), [](const Condition& p) { return joined(p); });
 }
 
-QString where(const LineStep& step) {
-    QStringList parts;
-    if (!step.accounts.isEmpty()) parts << condition(step.accounts);
+Statement where(const LineStep& step) {
+    std::vector<Statement> parts;
+    if (!step.accounts.isEmpty()) parts.push_back(condition(step.accounts));
     for (const Condition& c : step.conditions)
-        parts << condition(c);
-    return parts.join(QStringLiteral(" AND "));
+        parts.push_back(condition(c));
+    return Statement::join(parts, QStringLiteral(" AND "));
 }
 
-QString statement(const LineStep& step) {
+Statement statement(const LineStep& step) {
     return assemble(
         step.shape,
         {named(amountOver(step.amount, QStringLiteral("SUM(P.DEBIT)"), QStringLiteral("SUM(P.CREDI)")),
@@ -846,7 +884,7 @@ QueryResult stepResult(const QueryResult& result, const Combination& c, int n) {
     const LineStep& step = *c.steps[size_t(n) - 1];
     // Every step of a combination is read at the columns of its shape (that of its first step).
     const int before = int(c.steps.front()->shape.before.size());
-    const int width = c.counted ? 2 : 1;
+    const int width = 2;
     const int afterSteps = before + width * int(c.steps.size());
     const QStringList& names = result.columns();
     const int amount = before + width * (n - 1);
@@ -855,7 +893,7 @@ QueryResult stepResult(const QueryResult& result, const Combination& c, int n) {
         DecimalSum sum;
         qint64 lines = 0;
         for (int rec = 0; rec < result.size(); ++rec) {
-            const qint64 count = c.counted ? result.value(rec, amount + 1).toLongLong() : 1;
+            const qint64 count = result.value(rec, amount + 1).toLongLong();
             if (count <= 0) continue;
             lines += count;
             sum.add(result.value(rec, amount));
@@ -868,7 +906,7 @@ QueryResult stepResult(const QueryResult& result, const Combination& c, int n) {
     columns << names.mid(afterSteps);
     std::vector<std::vector<QVariant>> rows;
     for (int rec = 0; rec < result.size(); ++rec) {
-        if (c.counted && result.value(rec, amount + 1).toLongLong() <= 0) continue;
+        if (result.value(rec, amount + 1).toLongLong() <= 0) continue;
         std::vector<QVariant> row;
         row.reserve(size_t(columns.size()));
         for (int col = 0; col < before; ++col)
@@ -881,9 +919,12 @@ QueryResult stepResult(const QueryResult& result, const Combination& c, int n) {
     return QueryResult(std::move(columns), std::move(rows));
 }
 
-QString postingsStatement(const LineStep& step, const QStringList& keyColumns) {
-    QStringList conditions{parenthesised(where(step))};
-    for (const QString& key : keyColumns) {
+Statement postingsStatement(const LineStep& step, const QStringList& keyColumns,
+                            const QStringList& keyValues) {
+    if (keyValues.size() != keyColumns.size()) throw std::logic_error("a key value without its column");
+    std::vector<Statement> conditions{parenthesised(where(step))};
+    for (qsizetype k = 0; k < keyColumns.size(); ++k) {
+        const QString& key = keyColumns[k];
         const Selected* found = nullptr;
         for (const auto* list : {&step.shape.before, &step.shape.after})
             for (const Selected& s : *list)
@@ -892,12 +933,16 @@ QString postingsStatement(const LineStep& step, const QStringList& keyColumns) {
         QString value = column(found->column);
         if (found->column.number) value = QStringLiteral("CAST(%1 AS VARCHAR(11))").arg(value);
         // An empty part is the empty text, never null: null would compare as unknown.
-        conditions << QStringLiteral("(COALESCE(%1, '') = ?)").arg(value);
+        conditions.push_back(Statement::format(
+            QStringLiteral("(COALESCE(%1, '') = %2)"),
+            {value, bound(keyValues[k].isNull() ? QString(QLatin1String("")) : keyValues[k])}));
     }
-    return QStringLiteral("SELECT P.DATAE, P.BALCO, P.DEBIT, P.CREDI, P.CODRE, P.FONGRUPO, P.VINGRUPO, "
-                          "P.VINCODIGO, P.CONTA, P.UG, P.IE FROM CONDIA_TCE P ") +
-           joins(step.shape.joins) + QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND ")) +
-           QStringLiteral(" ORDER BY P.DATAE, P.BALCO");
+    return Statement(
+               QStringLiteral("SELECT P.DATAE, P.BALCO, P.DEBIT, P.CREDI, P.CODRE, P.FONGRUPO, P.VINGRUPO, "
+                              "P.VINCODIGO, P.CONTA, P.UG, P.IE FROM CONDIA_TCE P ") +
+               joins(step.shape.joins) + QStringLiteral(" WHERE ")) +
+           Statement::join(conditions, QStringLiteral(" AND ")) +
+           Statement(QStringLiteral(" ORDER BY P.DATAE, P.BALCO"));
 }
 
 } // namespace tesmira::sql

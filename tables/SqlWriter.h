@@ -17,7 +17,7 @@ QString expression(Expr e);
 QString column(const Column& c);
 // "LEFT JOIN <table> <alias> ON …" for each lookup, in order.
 QString joins(const std::vector<Lookup>& lookups);
-QString condition(const Condition& c);
+Statement condition(const Condition& c);
 // Whether a condition reads a lookup (so it can only be tested after the joins).
 bool joined(const Condition& c);
 
@@ -38,21 +38,26 @@ std::optional<Expr> onlyExpression(const Condition& c);
 // The condition with every term comparing the line's column instead.
 Condition overLine(const Condition& c, const QString& lineColumn);
 // The condition written over a lookup source's value instead (for a statement on the lookup).
-QString overLookup(const Condition& c, const QString& value);
-// "<table> <alias>" of a lookup, for a statement of its own.
+Statement overLookup(const Condition& c, const QString& value);
+// "<table> <alias>" of a lookup, for a statement of its own, and that alias.
 QString lookupTable(Lookup l);
+QString lookupAlias(Lookup l);
+
+// An amount over sums of debits and credits (or of any two columns): a null sum counts as 0, so
+// that a group's debits never vanish because its credits are all null.
+Statement amountOver(Amount a, const Statement& debits, const Statement& credits);
 
 // The step's whole condition: its accounts, then every other condition, all of them.
-QString where(const LineStep& step);
+Statement where(const LineStep& step);
 
 // The step's own statement, as it is sent statement by statement.
-QString statement(const LineStep& step);
+Statement statement(const LineStep& step);
 
 // Steps answered together by one statement, and how to read each one's rows out of it.
 struct Combination {
     std::vector<const LineStep*> steps;
-    QString sql;
-    bool counted = true; // each step has its line count (a step's groups are those with lines)
+    // Per step its amount and its line count (a step's groups are those with lines).
+    Statement sql;
 };
 
 // Whether two steps can share a statement: they have the same shape. The conditions they share
@@ -72,8 +77,10 @@ Combination combined(const std::vector<const LineStep*>& steps);
 QueryResult stepResult(const QueryResult& combined, const Combination& c, int n);
 
 // The journal lines a step sums within one of its groups: the group's key columns (result
-// column names of the step's shape) compared with bound parameters, empty for null. Gives the
-// lines' date, account, debit, credit, codes, bank account, entity and IE, by date and account.
-QString postingsStatement(const LineStep& step, const QStringList& keyColumns);
+// column names of the step's shape) compared with the key's values, bound (an empty value
+// matches null). Gives the lines' date, account, debit, credit, codes, bank account, entity and
+// IE, by date and account.
+Statement postingsStatement(const LineStep& step, const QStringList& keyColumns,
+                            const QStringList& keyValues);
 
 } // namespace tesmira::sql

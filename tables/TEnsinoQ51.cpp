@@ -120,7 +120,7 @@ LineStep TEnsinoQ51::EarlierBalanceStep(const PeriodBounds& period) {
     s.accounts = accountsLike({QStringLiteral("89211%")});
     s.conditions = {
         term(Column::line("CDFUNCAO"), Op::Eq, 12),
-        term(Column::line("DATAE"), Op::Le, dateLiteral(QDate(period.AnoExercicio.toInt(), 1, 31))),
+        term(Column::line("DATAE"), Op::Le, QDate(period.AnoExercicio, 1, 31)),
         term(Column::line("IE"), Op::Le, 3),
         anyOf({term(group, Op::Like, text(QStringLiteral("250%"))),
                term(group, Op::Like, text(QStringLiteral("251%"))),

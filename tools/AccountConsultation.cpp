@@ -19,8 +19,11 @@ QString base() {
            as(expression(Expr::Subfunction), "SUBFUNCAO") + QStringLiteral("P.FONGRUPO, ") +
            as(expression(Expr::GroupOrNone), "VINGRUPO") + as(expression(Expr::CodeOrNone), "VINCODIGO") +
            as(expression(Expr::Category), "CATEC") + sql::column(Column::of(Lookup::Category, "NOME")) +
-           QStringLiteral(", CAST(COALESCE(SUM(P.CREDI)-SUM(P.DEBIT),0) AS NUMERIC(14,2)) AS \"EMPENHADO\" "
-                          "FROM CONDIA_TCE P ") +
+           QStringLiteral(", ") +
+           sql::amountOver(Amount::CreditMinusDebit, QStringLiteral("SUM(P.DEBIT)"),
+                           QStringLiteral("SUM(P.CREDI)"))
+               .text() +
+           QStringLiteral(" AS \"EMPENHADO\" FROM CONDIA_TCE P ") +
            sql::joins({Lookup::SourceGroup, Lookup::ApplicationCode, Lookup::Allocation, Lookup::Commitment,
                        Lookup::Category, Lookup::Subfunction}) +
            QStringLiteral(" WHERE (NOT P.BALCO IS NULL) ");

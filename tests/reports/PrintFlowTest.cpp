@@ -70,7 +70,7 @@ TEST_P(LastJournalDateTest, ComparesYearAndMonthNotTheDay) {
     } else {
         EXPECT_EQ(module.MsgErro(), QString::fromUtf8(kPeriodRefused));
         EXPECT_EQ(module.ComponenteFocus(), InputField::EndDate);
-        EXPECT_TRUE(module.period().DataFim.isEmpty()) << "a refusal changes no bound";
+        EXPECT_TRUE(module.period().DataFim.isNull()) << "a refusal changes no bound";
         EXPECT_EQ(module.cdsQ1.rowCount(), 0);
     }
 }

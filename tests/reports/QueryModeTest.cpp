@@ -7,6 +7,7 @@
 #include "support/DemoLedgers.h"
 #include "tables/PrintPlan.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 // Every table printed statement by statement and through the faster paths (one snapshot per
@@ -146,6 +147,97 @@ TEST_P(RandomLedgerTest, SmallLedgerWithOddLinesGivesTheSameRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomLedgerTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+// A statement with its values written into its text, as statements were written before values
+// were bound: the reference a bound statement must answer as. A `?` outside a quoted text is a
+// value (the writer's statements quote every text they hold).
+QString literalTwin(const Statement& statement) {
+    QString out;
+    qsizetype next = 0;
+    bool quoted = false;
+    for (const QChar c : statement.text()) {
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (c != QLatin1Char('?') || quoted) {
+            out += c;
+            continue;
+        }
+        const QVariant& v = statement.values().at(next++);
+        if (v.isNull())
+            out += QStringLiteral("NULL");
+        else if (v.metaType().id() == QMetaType::QDate)
+            out += QLatin1Char('\'') + v.toDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('\'');
+        else if (v.metaType().id() == QMetaType::QString)
+            out += QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+                   QLatin1Char('\'');
+        else
+            out += QString::number(v.toLongLong());
+    }
+    EXPECT_EQ(next, statement.values().size()) << statement.text().toStdString();
+    return out;
+}
+
+QStringList rowTexts(const QueryResult& r) {
+    QStringList out;
+    for (int rec = 0; rec < r.size(); ++rec) {
+        QString row;
+        for (int c = 0; c < r.columns().size(); ++c)
+            row += (r.value(rec, c).isNull() ? QStringLiteral("<null>") : r.value(rec, c).toString()) +
+                   QLatin1Char('|');
+        out << row;
+    }
+    return out;
+}
+
+// Every statement a print binds values to answers as its literal twin does: a value bound to the
+// wrong `?`, or typed otherwise than the column it is compared with, changes the rows or fails.
+TEST_P(RandomLedgerTest, BoundStatementsAnswerAsTheirLiteralTwins) {
+    const quint64 seed = GetParam();
+    DemoLedger ledger(300 + qint64(seed % 5) * 150, seed);
+    addOddLines(ledger.dm(), seed, 400);
+    const auto [from, to] = quarterDates(int(seed % 4) + 1, 2020);
+    Tdm& module = ledger.dm();
+    std::vector<Statement> bound;
+    QSet<QString> seen;
+    module.beforeBoundStatement = [&](const Statement& s) {
+        if (!s.values().isEmpty() && !seen.contains(s.identity())) {
+            seen.insert(s.identity());
+            bound.push_back(s);
+        }
+    };
+    for (QueryMode mode : {QueryMode::StatementByStatement, QueryMode::Combined})
+        for (const TableId table : allTables())
+            print(module, mode, table, from, to, 1);
+    module.beforeBoundStatement = nullptr;
+    ASSERT_FALSE(bound.empty());
+    module.queryMode = QueryMode::StatementByStatement;
+    for (const Statement& s : bound) {
+        const QString twin = literalTwin(s);
+        EXPECT_EQ(rowTexts(module.select(s)), rowTexts(module.select(twin))) << twin.toStdString();
+    }
+    module.queryMode = QueryMode::Combined;
+}
+
+// Within one ledger a print sends the same statement texts whatever its period: only the values
+// bound to them differ.
+TEST(QueryModeTest, Table9SendsTheSameStatementTextsForEveryQuarter) {
+    DemoLedger ledger(3000, 11);
+    Tdm& module = ledger.dm();
+    for (QueryMode mode : {QueryMode::StatementByStatement, QueryMode::Combined}) {
+        std::map<int, QStringList> texts;
+        for (int quarter : {1, 4}) {
+            QStringList& sent = texts[quarter];
+            module.beforeStatement = [&](const QString& sql) { sent << sql; };
+            const auto [from, to] = quarterDates(quarter, 2020);
+            print(module, mode, TableId::Q9, from, to, 1);
+            module.beforeStatement = nullptr;
+            sent.sort();
+            sent.removeDuplicates();
+        }
+        EXPECT_FALSE(texts[1].isEmpty());
+        EXPECT_EQ(texts[1], texts[4]) << "mode " << int(mode);
+    }
+    module.queryMode = QueryMode::Combined;
+}
 
 } // namespace
 } // namespace tesmira

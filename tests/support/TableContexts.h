@@ -12,9 +12,8 @@ namespace tesmira::testing {
 // (1 or 1000), on `db`, with the exercise year of `from`.
 inline TableContext tableContext(Tdm& db, const QDate& from, const QDate& to, int divisor = 1,
                                  const QString& forecastSetting = QStringLiteral("O")) {
-    return TableContext{
-        PeriodBounds{QString::number(from.year()), dateLiteral(from), dateLiteral(to), divisor},
-        LedgerSession(db), TableSettings{forecastSetting}};
+    return TableContext{PeriodBounds{from.year(), from, to, divisor}, LedgerSession(db),
+                        TableSettings{forecastSetting}};
 }
 
 } // namespace tesmira::testing

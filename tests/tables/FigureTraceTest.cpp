@@ -37,10 +37,10 @@ qint64 cents(double v) {
 
 PeriodBounds quarterBounds(int quarter, int unit) {
     PeriodBounds b;
-    b.AnoExercicio = QStringLiteral("2020");
-    b.DataIni = dateLiteral(QDate(2020, (quarter - 1) * 3 + 1, 1));
+    b.AnoExercicio = 2020;
+    b.DataIni = QDate(2020, (quarter - 1) * 3 + 1, 1);
     const QDate last(2020, quarter * 3, 1);
-    b.DataFim = dateLiteral(QDate(2020, quarter * 3, last.daysInMonth()));
+    b.DataFim = QDate(2020, quarter * 3, last.daysInMonth());
     b.Divisor = unit;
     return b;
 }

@@ -1,9 +1,9 @@
+#include "tables/PrintPlan.h"
 #include "data/Tdm.h"
 #include "reports/PrintFlow.h"
 #include "reports/Signatures.h"
 #include "reports/TableModules.h"
 #include "support/DemoLedgers.h"
-#include "tables/PrintPlan.h"
 #include "tables/SqlWriter.h"
 #include "tables/TEnsinoQ3.h"
 #include "tables/TEnsinoQ4.h"
@@ -12,8 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 
 // The print plan answers every step a print reads before the engines ask: its answers must be
 // the rows each step's own statement gives, the engines must find every one of them in memory,
@@ -28,7 +28,7 @@ const QDate kFrom(2020, 10, 1);
 const QDate kTo(2020, 12, 31);
 
 PeriodBounds bounds() {
-    return {QStringLiteral("2020"), dateLiteral(kFrom), dateLiteral(kTo), 1};
+    return {2020, kFrom, kTo, 1};
 }
 
 // A result as text: its columns, then its rows in order. Rows that a statement's ORDER BY leaves
@@ -79,13 +79,14 @@ void addLookupCorners(Tdm& db) {
     exec(db, QStringLiteral("INSERT INTO DESDIS (FICHA, FUNCAO, SUBFUNCAO, CATEC) VALUES (9001, '12', '365', "
                             "'3.1.90.11.00')"));
     for (int i = 0; i < 4; ++i)
-        exec(db, QStringLiteral("INSERT INTO CONDIA_TCE (LANCAMENTO, DATAE, BALCO, DEBIT, CREDI, IE, UG, "
-                                "FICHA_DES, FONGRUPO, VINGRUPO) VALUES (%1, '2020-11-0%2', '%3', %4, 0, 10, 1, "
-                                "9001, '02', '261')")
-                     .arg(810000 + i)
-                     .arg(i + 1)
-                     .arg(i % 2 == 0 ? QStringLiteral("622130400") : QStringLiteral("522110100"))
-                     .arg(50 + i));
+        exec(db,
+             QStringLiteral("INSERT INTO CONDIA_TCE (LANCAMENTO, DATAE, BALCO, DEBIT, CREDI, IE, UG, "
+                            "FICHA_DES, FONGRUPO, VINGRUPO) VALUES (%1, '2020-11-0%2', '%3', %4, 0, 10, 1, "
+                            "9001, '02', '261')")
+                 .arg(810000 + i)
+                 .arg(i + 1)
+                 .arg(i % 2 == 0 ? QStringLiteral("622130400") : QStringLiteral("522110100"))
+                 .arg(50 + i));
 }
 
 struct LedgerCase {
@@ -134,7 +135,7 @@ TEST_P(PrintPlanTest, AnswersAreTheStepsOwnRowsAndTheEnginesFindThemAll) {
     // Every statement a step of any table sends on its own.
     QSet<QString> stepStatements;
     for (const LineStep& s : plannedSteps(bounds(), allTables()))
-        stepStatements.insert(sql::statement(s));
+        stepStatements.insert(sql::statement(s).text());
 
     for (const PlanCase& plan : plans) {
         const std::vector<LineStep> steps = plannedSteps(bounds(), plan.tables);
@@ -157,13 +158,12 @@ TEST_P(PrintPlanTest, AnswersAreTheStepsOwnRowsAndTheEnginesFindThemAll) {
         const qint64 planned = db().statementCount() - before;
         EXPECT_LT(planned, qint64(steps.size())) << plan.name << ": the plan combines steps";
         for (size_t i = 0; i < steps.size(); ++i) {
-            const QString statement = sql::statement(steps[i]);
+            const Statement statement = sql::statement(steps[i]);
             ASSERT_TRUE(db().remembers(statement)) << plan.name << ": " << steps[i].caption.toStdString();
             const std::vector<std::string> answered = rowsOf(db().select(statement), true);
-            EXPECT_TRUE(answered == expected[i])
-                << plan.name << ": " << steps[i].caption.toStdString() << ", "
-                << firstDifference(answered, expected[i]) << "\n"
-                << statement.toStdString();
+            EXPECT_TRUE(answered == expected[i]) << plan.name << ": " << steps[i].caption.toStdString()
+                                                 << ", " << firstDifference(answered, expected[i]) << "\n"
+                                                 << statement.text().toStdString();
         }
         EXPECT_EQ(db().statementCount() - before, planned) << plan.name << ": answered from memory";
 
@@ -190,7 +190,8 @@ TEST_P(PrintPlanTest, AnswersAreTheStepsOwnRowsAndTheEnginesFindThemAll) {
 // every line the condition keeps through the lookups, and leaves others out.
 TEST_P(PrintPlanTest, ConditionsTestedOnTheLineKeepEveryLineTheirLookupsKeep) {
     std::vector<LineStep> steps;
-    for (const auto& lines : {TEnsinoQ3::DataLines(bounds(), Table3Kind::Report), TEnsinoQ4::DataLines(bounds())})
+    for (const auto& lines :
+         {TEnsinoQ3::DataLines(bounds(), Table3Kind::Report), TEnsinoQ4::DataLines(bounds())})
         for (const LineSteps& l : lines)
             for (const LineStep& s : l.steps)
                 if (!s.absent) steps.push_back(s);
@@ -201,11 +202,12 @@ TEST_P(PrintPlanTest, ConditionsTestedOnTheLineKeepEveryLineTheirLookupsKeep) {
 
     const Tdm::Snapshot snapshot(db());
     const ValueLists lists(db(), pointers);
-    const auto linesWhere = [&](const LineStep& s, const QString& where) {
-        return rowsOf(db().select(QStringLiteral("SELECT P.PKCONDIA, P.BALCO, P.DEBIT, P.CREDI FROM "
+    const auto linesWhere = [&](const LineStep& s, const Statement& where) {
+        return rowsOf(
+            db().select(Statement(QStringLiteral("SELECT P.PKCONDIA, P.BALCO, P.DEBIT, P.CREDI FROM "
                                                  "CONDIA_TCE P ") +
-                                  sql::joins(s.shape.joins) + QStringLiteral(" WHERE ") + where +
-                                  QStringLiteral(" ORDER BY 1")));
+                                  sql::joins(s.shape.joins) + QStringLiteral(" WHERE ")) +
+                        where + Statement(QStringLiteral(" ORDER BY 1"))));
     };
     const int journal = db().select(QStringLiteral("SELECT COUNT(*) FROM CONDIA_TCE")).value(0, 0).toInt();
     int listed = 0;
@@ -216,50 +218,63 @@ TEST_P(PrintPlanTest, ConditionsTestedOnTheLineKeepEveryLineTheirLookupsKeep) {
             if (!sql::joined(c)) continue;
             const std::optional<Condition> onLine = lists.onLine(c);
             if (!onLine) continue;
-            const QString kept = sql::condition(c);
-            if (seen.contains(kept)) continue;
-            seen.insert(kept);
+            const Statement kept = sql::condition(c);
+            if (seen.contains(kept.identity())) continue;
+            seen.insert(kept.identity());
             ++listed;
-            EXPECT_FALSE(sql::joined(*onLine)) << kept.toStdString();
-            const QString line = sql::condition(*onLine);
-            quotedAccount |= line.contains(QStringLiteral("'12''3-X'"));
-            EXPECT_EQ(linesWhere(s, kept + QStringLiteral(" AND ") + line), linesWhere(s, kept))
-                << GetParam().name << ": " << kept.toStdString() << "\non the line: " << line.toStdString();
-            EXPECT_LT(int(linesWhere(s, line).size()) - 1, journal) << line.toStdString();
+            EXPECT_FALSE(sql::joined(*onLine)) << kept.text().toStdString();
+            const Statement line = sql::condition(*onLine);
+            quotedAccount |= line.values().contains(QVariant(QStringLiteral("12'3-X")));
+            EXPECT_EQ(linesWhere(s, kept + Statement(QStringLiteral(" AND ")) + line), linesWhere(s, kept))
+                << GetParam().name << ": " << kept.text().toStdString()
+                << "\non the line: " << line.text().toStdString();
+            EXPECT_LT(int(linesWhere(s, line).size()) - 1, journal) << line.text().toStdString();
         }
     // The function and subfunction of the expense lines, the application group of the bank lines.
     EXPECT_GE(listed, 4) << GetParam().name;
     EXPECT_TRUE(quotedAccount) << "the account whose code holds a quote is listed";
 }
 
-// Listed keys are written as ranges only where every whole number inside is listed.
+// Listed keys are written as ranges only where every whole number inside is listed; every key is
+// bound, with the type the lookup gave it.
 TEST(KeyListedTest, RunsOfConsecutiveKeysBecomeRangesAndNothingElseIsAdded) {
     struct Case {
-        QStringList keys;
+        QVariantList keys;
         const char* sql;
+        QVariantList values; // in the statement's order
     };
+    const auto n = [](qlonglong v) { return QVariant(v); };
+    const auto t = [](const char* v) { return QVariant(QString::fromLatin1(v)); };
     const Case cases[] = {
-        {{"101", "102", "103", "104", "201", "202", "203"},
-         "(((P.FICHA_DES >= 101) AND (P.FICHA_DES <= 104)) OR ((P.FICHA_DES >= 201) AND (P.FICHA_DES <= 203)))"},
+        {{101, 102, 103, 104, 201, 202, 203},
+         "(((P.FICHA_DES >= ?) AND (P.FICHA_DES <= ?)) OR ((P.FICHA_DES >= ?) AND (P.FICHA_DES <= ?)))",
+         {n(101), n(104), n(201), n(203)}},
         // Runs shorter than three stay listed; the order the lookup gave and repeats do not matter.
-        {{"9", "5", "1", "2", "7", "8", "5"}, "(((P.FICHA_DES >= 7) AND (P.FICHA_DES <= 9)) OR (P.FICHA_DES IN (1,2,5)))"},
-        {{"8", "5", "1", "2", "5"}, "(P.FICHA_DES IN (1,2,5,8))"},
-        {{"7", "3", "4", "5", "10"}, "(((P.FICHA_DES >= 3) AND (P.FICHA_DES <= 5)) OR (P.FICHA_DES IN (7,10)))"},
-        {{"-1", "0", "1"}, "((P.FICHA_DES >= -1) AND (P.FICHA_DES <= 1))"},
-        {{"42"}, "(P.FICHA_DES IN (42))"},
-        // Text keys are never ranges, even when some of them are digits.
-        {{"'1'", "'2'", "'3'"}, "(P.FICHA_DES IN ('1','2','3'))"},
-        {{"1", "2", "'3'"}, "(P.FICHA_DES IN (1,2,'3'))"},
+        {{9, 5, 1, 2, 7, 8, 5},
+         "(((P.FICHA_DES >= ?) AND (P.FICHA_DES <= ?)) OR (P.FICHA_DES IN (?,?,?)))",
+         {n(7), n(9), n(1), n(2), n(5)}},
+        {{8, 5, 1, 2, 5}, "(P.FICHA_DES IN (?,?,?,?))", {n(1), n(2), n(5), n(8)}},
+        {{7, 3, 4, 5, 10},
+         "(((P.FICHA_DES >= ?) AND (P.FICHA_DES <= ?)) OR (P.FICHA_DES IN (?,?)))",
+         {n(3), n(5), n(7), n(10)}},
+        {{-1, 0, 1}, "((P.FICHA_DES >= ?) AND (P.FICHA_DES <= ?))", {n(-1), n(1)}},
+        {{42}, "(P.FICHA_DES IN (?))", {n(42)}},
+        // Text keys are never ranges, even when they hold digits; they stay texts.
+        {{t("1"), t("2"), t("3")}, "(P.FICHA_DES IN (?,?,?))", {t("1"), t("2"), t("3")}},
+        {{1, 2, t("3")}, "(P.FICHA_DES IN (?,?,?))", {1, 2, t("3")}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(sql::condition(keyListed(Column::line("FICHA_DES"), c.keys)).toStdString(), c.sql)
-            << c.keys.join(QLatin1Char(' ')).toStdString();
+    for (const Case& c : cases) {
+        const Statement s = sql::condition(keyListed(Column::line("FICHA_DES"), c.keys));
+        EXPECT_EQ(s.text().toStdString(), c.sql);
+        EXPECT_TRUE(s == Statement(s.text(), c.values)) << c.sql;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ledgers, PrintPlanTest, ::testing::ValuesIn(kLedgers),
                          [](const ::testing::TestParamInfo<LedgerCase>& info) {
                              QString name = QLatin1String(info.param.name);
-                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")), QStringLiteral("_"));
+                             name.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]")),
+                                          QStringLiteral("_"));
                              return name.toStdString();
                          });
 

@@ -15,9 +15,9 @@ namespace {
 
 PeriodBounds period() {
     PeriodBounds b;
-    b.AnoExercicio = QStringLiteral("2020");
-    b.DataIni = dateLiteral(QDate(2020, 1, 1));
-    b.DataFim = dateLiteral(QDate(2020, 3, 31));
+    b.AnoExercicio = 2020;
+    b.DataIni = QDate(2020, 1, 1);
+    b.DataFim = QDate(2020, 3, 31);
     return b;
 }
 
@@ -98,11 +98,55 @@ TEST(SqlWriterTest, ConditionsKeepTheirGroupingAndQuoteTheirTexts) {
     const Condition c =
         negated(allOf({anyOf({term(group, Op::Like, text(QStringLiteral("26%"))), term(group, Op::Eq, 7)}),
                        inList(Column::line("FONGRUPO"), {QStringLiteral("0'1")})}));
-    EXPECT_EQ(sql::condition(c).toStdString(),
+    EXPECT_EQ(sql::condition(c).text().toStdString(),
               "(NOT (((P.VINGRUPO LIKE '26%') OR (P.VINGRUPO = 7)) AND (P.FONGRUPO IN ('0''1'))))");
     EXPECT_FALSE(sql::joined(c));
     EXPECT_TRUE(sql::joined(term(Column::of(Expr::Category), Op::Like, text(QStringLiteral("3%")))));
     EXPECT_FALSE(sql::joined(term(Column::of(Expr::GroupOrNone), Op::Like, text(QStringLiteral("2%")))));
+}
+
+// Pieces join with their values in the order their text stands in the statement, whatever order
+// they were built in: a pattern that wraps an outer piece around an inner one puts the outer
+// piece's values around the inner piece's.
+TEST(StatementTest, ValuesFollowTheTextOrder) {
+    const Statement inner =
+        Statement(QStringLiteral("SELECT * FROM T WHERE D <= ")) + Statement::bound(QDate(2020, 3, 31));
+    const Statement flag = Statement(QStringLiteral("X = ")) + Statement::bound(7);
+    const Statement wrapped = Statement::format(
+        QStringLiteral("SELECT CASE WHEN %2 THEN 1 END FROM (%1) P WHERE %2"), {inner, flag});
+    EXPECT_EQ(wrapped.text(),
+              QStringLiteral("SELECT CASE WHEN X = ? THEN 1 END FROM (SELECT * FROM T WHERE D <= ?) P "
+                             "WHERE X = ?"));
+    EXPECT_EQ(wrapped.values(), (QVariantList{7, QDate(2020, 3, 31), 7}));
+    EXPECT_EQ(Statement::join({flag, inner}, QStringLiteral(" ; ")).values(),
+              (QVariantList{7, QDate(2020, 3, 31)}));
+    // Identity is text and values with their types.
+    EXPECT_FALSE(Statement::bound(1) == Statement::bound(QStringLiteral("1")));
+    EXPECT_NE(Statement::bound(1).identity(), Statement::bound(QStringLiteral("1")).identity());
+    EXPECT_NE(Statement::bound(QDate(2020, 1, 31)).identity(),
+              Statement::bound(QDate(2020, 3, 31)).identity());
+}
+
+// A step's statement is the same text for every period; the period's dates are its values.
+TEST(SqlWriterTest, TheStatementTextIsTheSameForEveryPeriod) {
+    PeriodBounds q4 = period();
+    q4.DataIni = QDate(2020, 10, 1);
+    q4.DataFim = QDate(2020, 12, 31);
+    const std::vector<LineSteps> first = TEnsinoQ2::DataLines(period());
+    const std::vector<LineSteps> last = TEnsinoQ2::DataLines(q4);
+    ASSERT_EQ(first.size(), last.size());
+    for (size_t l = 0; l < first.size(); ++l)
+        for (size_t s = 0; s < first[l].steps.size(); ++s) {
+            if (first[l].steps[s].absent) continue;
+            const Statement a = sql::statement(first[l].steps[s]);
+            const Statement b = sql::statement(last[l].steps[s]);
+            EXPECT_EQ(a.text(), b.text());
+            EXPECT_TRUE(a.values().contains(QVariant(QDate(2020, 3, 31)))) << a.text().toStdString();
+            EXPECT_TRUE(b.values().contains(QVariant(QDate(2020, 12, 31)))) << b.text().toStdString();
+            EXPECT_FALSE(a.text().contains(QStringLiteral("2020"))) << a.text().toStdString();
+        }
+    const sql::Combination c = sql::combined({&first[0].steps[0]});
+    EXPECT_EQ(c.sql.text().count(QLatin1Char('?')), c.sql.values().size());
 }
 
 } // namespace

@@ -265,6 +265,35 @@ TEST(AccountConsultationStatusTest, ThirtyFiveGroupsGiveThirtyFiveRowsInTheStatu
     EXPECT_EQ(c.totalCents(), 3500);
 }
 
+// A side left null counts as 0, in each line and in a group's sums: the credits of a group whose
+// debits are all null are its amount, as the tables count them.
+TEST(AccountConsultationStatusTest, ANullDebitOrCreditCountsAsZero) {
+    LedgerFixture ledger;
+    const QString insert =
+        QStringLiteral("INSERT INTO CONDIA_TCE (BALCO, DATAE, DEBIT, CREDI, UG) VALUES (?, ?, ?, ?, 1)");
+    const QVariant none;
+    // Group one: credits only, debits null.
+    ledger.dm().execute(insert,
+                        {QStringLiteral("521110101"), QDate(2020, 1, 2), none, QStringLiteral("40.00")});
+    ledger.dm().execute(insert,
+                        {QStringLiteral("521110101"), QDate(2020, 1, 2), none, QStringLiteral("2.50")});
+    // Group two: a debit beside a null credit, and a credit beside a null debit.
+    ledger.dm().execute(insert,
+                        {QStringLiteral("521110101"), QDate(2020, 1, 3), QStringLiteral("10.00"), none});
+    ledger.dm().execute(insert,
+                        {QStringLiteral("521110101"), QDate(2020, 1, 3), none, QStringLiteral("15.00")});
+    // Group three: debits only.
+    ledger.dm().execute(insert,
+                        {QStringLiteral("521110101"), QDate(2020, 1, 4), QStringLiteral("7.00"), none});
+    AccountConsultation c;
+    ASSERT_TRUE(c.pesquisa(ledger.dm(), Filter{}, nullptr)) << c.MsgErro().toStdString();
+    ASSERT_EQ(c.rows().size(), 3u);
+    EXPECT_EQ(c.rows()[0].EMPENHADO, 4250) << "credits whose debits are all null";
+    EXPECT_EQ(c.rows()[1].EMPENHADO, 500);
+    EXPECT_EQ(c.rows()[2].EMPENHADO, -700) << "debits whose credits are all null";
+    EXPECT_EQ(c.totalCents(), 4050);
+}
+
 TEST(AccountConsultationStatusTest, ADatabaseFailureHidesTheWaitScreenAndLeavesNoResult) {
     LedgerFixture ledger;
     ledger.post(QDate(2020, 1, 1), QStringLiteral("521110101"), 0, 1.0);

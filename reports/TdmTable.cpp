@@ -5,6 +5,7 @@
 #include "reports/ReportFrame.h"
 #include "reports/Signatures.h"
 #include "reports/WaitScreen.h"
+#include "tables/PartCache.h"
 #include "tables/PrintPlan.h"
 
 #include <stdexcept>
@@ -65,7 +66,10 @@ bool TdmTable::compute(const QString& dataIniText, const QString& dataFimText, c
         if (!checkLastJournalDate(*db_, dataFimDate, *this)) return false;
         for (auto& [name, rows] : rowSets())
             rows->clear();
-        const TableContext context{period_, LedgerSession(*db_), TableSettings{db_->forecastSetting}};
+        // The inner tables' rows are computed once for the print, in its snapshot.
+        PartCache parts;
+        const TableContext context{period_, LedgerSession(*db_), TableSettings{db_->forecastSetting}, nullptr,
+                                   &parts};
         // The steps of every line the table reads, its inner tables' included, answered before
         // the engines ask (nothing is sent when a package already planned them).
         planTables(context, {id()});

@@ -1,6 +1,8 @@
 #include "tables/ComplianceCheck.h"
 
+#include "data/Tdm.h"
 #include "tables/Arredonda.h"
+#include "tables/PartCache.h"
 #include "tables/PrintPlan.h"
 #include "tables/RowSet.h"
 #include "tables/TEnsinoQ5.h"
@@ -81,7 +83,11 @@ bool ComplianceResult::allMet() const {
     return true;
 }
 
-ComplianceResult checkCompliance(const TableContext& context, int exerciseYear) {
+ComplianceResult checkCompliance(const TableContext& given, int exerciseYear) {
+    // Tables 5, 5.1 and 6 read Tables 1 to 3: within the caller's snapshot, each is computed once.
+    PartCache parts;
+    TableContext context = given;
+    if (!context.parts && context.ledger.db.inSnapshot()) context.parts = &parts;
     ComplianceResult result;
     result.year = exerciseYear;
     result.bounds = context.period;

@@ -116,14 +116,22 @@ void addLineRows(const LedgerSession& ledger, RowSet& rows, const LineFamily& fa
     }
 }
 
-void generateLines(const TableContext& context, RowSet& rows, const std::vector<LineSteps>& lines,
-                   const Generation& generate) {
+void generateLines(const TableContext& context, RowSet& rows, const PartCache::Key& part,
+                   const std::vector<LineSteps>& lines, const Generation& generate) {
     Tdm& db = context.ledger.db;
     if (db.queryMode == QueryMode::StatementByStatement) {
         generate(context, rows);
         return;
     }
     const Tdm::Snapshot snapshot(db);
+    // Only a print's own snapshot keeps the rows equal from one reading to the next.
+    const bool cached = context.parts && !context.terms && rows.rowCount() == 0;
+    if (cached) {
+        if (const RowSet* done = context.parts->find(part)) {
+            rows = *done;
+            return;
+        }
+    }
     if (db.queryMode == QueryMode::Combined) {
         std::vector<const LineStep*> steps;
         for (const LineSteps& line : lines)
@@ -132,6 +140,7 @@ void generateLines(const TableContext& context, RowSet& rows, const std::vector<
         answerSteps(db, steps);
     }
     generate(context, rows);
+    if (cached) context.parts->keep(part, rows);
 }
 
 QueryResult selectStep(const LedgerSession& ledger, const LineStep& step) {

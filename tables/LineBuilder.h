@@ -2,6 +2,7 @@
 
 #include "data/QueryResult.h"
 #include "tables/LineStep.h"
+#include "tables/PartCache.h"
 #include "tables/RowSet.h"
 #include "tables/TableContext.h"
 
@@ -44,10 +45,11 @@ void addLineRows(const LedgerSession& ledger, RowSet& rows, const LineFamily& fa
 // Runs an engine's generation `generate` into `rows` inside one snapshot of the context's
 // ledger, once the steps of its data lines `lines` are answered: when the connection combines
 // statements, the steps of one shape by one combined statement each, so that every line
-// statement the generation sends is answered from memory.
+// statement the generation sends is answered from memory. With the context's part cache, rows
+// that part `part` already has in this print are copied into an empty `rows` instead.
 using Generation = std::function<void(const TableContext&, RowSet&)>;
-void generateLines(const TableContext& context, RowSet& rows, const std::vector<LineSteps>& lines,
-                   const Generation& generate);
+void generateLines(const TableContext& context, RowSet& rows, const PartCache::Key& part,
+                   const std::vector<LineSteps>& lines, const Generation& generate);
 
 // One aggregate step outside a line: as it stands when the connection sends statements one by
 // one, else in the faster form its shape allows (a group without lines of the step may then be

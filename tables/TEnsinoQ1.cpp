@@ -170,7 +170,7 @@ std::vector<LineSteps> TEnsinoQ1::DataLines(const PeriodBounds& period) {
 
 void TEnsinoQ1::GeraQuadro(const TableContext& context, RowSet& rows) {
     const std::vector<LineSteps> lines = DataLines(context.period);
-    generateLines(context, rows, lines,
+    generateLines(context, rows, {TableId::Q1, 0}, lines,
                   [&lines](const TableContext& c, RowSet& r) { generate(c, lines, r); });
 }
 

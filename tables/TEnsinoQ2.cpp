@@ -173,7 +173,7 @@ std::vector<LineSteps> TEnsinoQ2::DataLines(const PeriodBounds& period) {
 
 void TEnsinoQ2::GeraQuadro(const TableContext& context, RowSet& rows) {
     const std::vector<LineSteps> lines = DataLines(context.period);
-    generateLines(context, rows, lines, [&lines](const TableContext& c, RowSet& r) {
+    generateLines(context, rows, {TableId::Q2, 0}, lines, [&lines](const TableContext& c, RowSet& r) {
         prepareRowSet(r, Layout::Q2);
         for (const LineSteps& l : lines)
             AdicionaLinha(c, l, r);

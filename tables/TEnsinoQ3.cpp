@@ -152,7 +152,7 @@ std::vector<LineSteps> TEnsinoQ3::DataLines(const PeriodBounds& period, Table3Ki
 
 void TEnsinoQ3::GeraQuadro(const TableContext& context, RowSet& rows, Table3Kind kind) {
     const std::vector<LineSteps> lines = DataLines(context.period, kind);
-    generateLines(context, rows, lines, [&lines](const TableContext& c, RowSet& r) {
+    generateLines(context, rows, {TableId::Q3, int(kind)}, lines, [&lines](const TableContext& c, RowSet& r) {
         prepareRowSet(r, Layout::Q3);
         for (const LineSteps& l : lines)
             AdicionaLinha(c, l, r);

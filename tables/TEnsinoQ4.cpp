@@ -198,7 +198,7 @@ std::vector<LineSteps> TEnsinoQ4::DataLines(const PeriodBounds& period) {
 
 void TEnsinoQ4::GeraQuadro(const TableContext& context, RowSet& rows) {
     const std::vector<LineSteps> lines = DataLines(context.period);
-    generateLines(context, rows, lines, [&lines](const TableContext& c, RowSet& r) {
+    generateLines(context, rows, {TableId::Q4, 0}, lines, [&lines](const TableContext& c, RowSet& r) {
         prepareRowSet(r, Layout::Q4);
         for (const LineSteps& l : lines)
             AdicionaLinha(c, l, r);

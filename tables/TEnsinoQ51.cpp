@@ -118,14 +118,13 @@ LineStep TEnsinoQ51::EarlierBalanceStep(const PeriodBounds& period) {
     LineStep s;
     s.caption = QStringLiteral("Saldo de exercícios anteriores");
     s.accounts = accountsLike({QStringLiteral("89211%")});
-    s.conditions = {
-        term(Column::line("CDFUNCAO"), Op::Eq, 12),
-        term(Column::line("DATAE"), Op::Le, QDate(period.AnoExercicio, 1, 31)),
-        term(Column::line("IE"), Op::Le, 3),
-        anyOf({term(group, Op::Like, text(QStringLiteral("250%"))),
-               term(group, Op::Like, text(QStringLiteral("251%"))),
-               term(group, Op::Like, text(QStringLiteral("252%"))),
-               term(group, Op::Like, text(QStringLiteral("253%")))})};
+    s.conditions = {term(Column::line("CDFUNCAO"), Op::Eq, 12),
+                    term(Column::line("DATAE"), Op::Le, QDate(period.AnoExercicio, 1, 31)),
+                    term(Column::line("IE"), Op::Le, 3),
+                    anyOf({term(group, Op::Like, text(QStringLiteral("250%"))),
+                           term(group, Op::Like, text(QStringLiteral("251%"))),
+                           term(group, Op::Like, text(QStringLiteral("252%"))),
+                           term(group, Op::Like, text(QStringLiteral("253%")))})};
     s.amount = Amount::DebitMinusCredit;
     s.column = QStringLiteral("SALDO");
     s.target = QStringLiteral("VALOR");

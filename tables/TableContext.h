@@ -8,6 +8,7 @@ namespace tesmira {
 
 class Tdm;
 class FigureTerms;
+class PartCache;
 
 // The ledger an engine reads: one connection with its snapshot, its statement memo and its
 // query mode. A connection serves one thread; two tables computed at once use two sessions.
@@ -30,6 +31,9 @@ struct TableContext {
     TableSettings settings;
     // When set, the engines record there what they add up for each figure (the figure trace).
     FigureTerms* terms = nullptr;
+    // When set, Tables 1 to 4 are computed once for the print and read from there again (while
+    // the ledger's snapshot lasts; a recording computes them anew, to record their figures).
+    PartCache* parts = nullptr;
 };
 
 } // namespace tesmira

@@ -5,10 +5,17 @@
 #include "reports/Signatures.h"
 #include "reports/TableModules.h"
 #include "support/DemoLedgers.h"
+#include "support/TableContexts.h"
+#include "tables/PartCache.h"
 #include "tables/PrintPlan.h"
+#include "tables/SqlWriter.h"
+#include "tables/TEnsinoQ2.h"
+#include "tables/TEnsinoQ3.h"
+#include "tables/TEnsinoQ9.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
+#include <iostream>
 
 // Every table printed statement by statement and through the faster paths (one snapshot per
 // print, statements of one shape sent as one, a package of tables through one print plan) must
@@ -237,6 +244,59 @@ TEST(QueryModeTest, Table9SendsTheSameStatementTextsForEveryQuarter) {
         EXPECT_EQ(texts[1], texts[4]) << "mode " << int(mode);
     }
     module.queryMode = QueryMode::Combined;
+}
+
+std::vector<QString> rowTexts(const RowSet& set) {
+    std::vector<QString> out;
+    for (int row : set.visibleRows()) {
+        QString text;
+        for (int f = 0; f < int(set.fields().size()); ++f)
+            text += (isNull(set.get(row, f)) ? QStringLiteral("<null>") : valueText(set.get(row, f))) +
+                    QLatin1Char('|');
+        out.push_back(text);
+    }
+    return out;
+}
+
+// A Table 9 print computes each of Tables 1 to 4 once and hands the same rows to every engine
+// that reads them; computed anew each time, they are the same rows.
+TEST(QueryModeTest, Table9ComputesEachInnerTableOncePerPrint) {
+    DemoLedger ledger(3000, 5);
+    Tdm& module = ledger.dm();
+    const auto [from, to] = quarterDates(4, 2020);
+    module.forecastSetting = forecastSetting(module.settings());
+
+    // Statement by statement, each time Table 2 is computed its first step goes to the server.
+    module.queryMode = QueryMode::StatementByStatement;
+    const TableContext reference = testing::tableContext(module, from, to, 1, module.forecastSetting);
+    const Statement firstOfTable2 =
+        sql::statement(TEnsinoQ2::DataLines(reference.period).front().steps.front());
+    int table2 = 0;
+    module.beforeBoundStatement = [&](const Statement& s) { table2 += s == firstOfTable2 ? 1 : 0; };
+    RowSet a, b;
+    TEnsinoQ9::GeraQuadroA(reference, a);
+    TEnsinoQ9::GeraQuadroB(reference, b);
+    module.beforeBoundStatement = nullptr;
+    EXPECT_GT(table2, 1) << "Table 9 reads Table 2 in several places";
+
+    module.queryMode = QueryMode::Combined;
+    PartCache parts;
+    TableContext cached = testing::tableContext(module, from, to, 1, module.forecastSetting);
+    cached.parts = &parts;
+    RowSet cachedA, cachedB;
+    {
+        const Tdm::Snapshot snapshot(module);
+        TEnsinoQ9::GeraQuadroA(cached, cachedA);
+        TEnsinoQ9::GeraQuadroB(cached, cachedB);
+    }
+    std::cout << "Table 2 computed " << table2 << " times in a Table 9 print before, "
+              << parts.computed({TableId::Q2, 0}) << " now\n";
+    for (const PartCache::Key& key :
+         {PartCache::Key{TableId::Q1, 0}, PartCache::Key{TableId::Q2, 0},
+          PartCache::Key{TableId::Q3, int(Table3Kind::Source)}, PartCache::Key{TableId::Q4, 0}})
+        EXPECT_EQ(parts.computed(key), 1) << "table " << tableName(key.first).toStdString();
+    EXPECT_EQ(rowTexts(cachedA), rowTexts(a));
+    EXPECT_EQ(rowTexts(cachedB), rowTexts(b));
 }
 
 } // namespace

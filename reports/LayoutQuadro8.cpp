@@ -20,13 +20,18 @@ ReportDef layoutQuadro8(const RowSet& q8, const FrameData& frame) {
     frameLayout.footerText = titles.title + QLatin1Char(' ');
     frameLayout.footerPt = 7;
     frameLayout.footerSuffixOnOwnLine = true;
+    // The layout's name, as every other table's footer carries it, before the version.
+    frameLayout.footerSecondLine = QStringLiteral("-  (Layout de acordo com Quadro 8 - AUDESP)");
     frameLayout.signatureTop = 12.7;
-    frameLayout.signatureLeft[0] = 5.0;
-    frameLayout.signatureLeft[1] = 67.7;
-    frameLayout.signatureLeft[2] = 128.9;
-    frameLayout.signatureWidth[0] = 61.1;
-    frameLayout.signatureWidth[1] = 60.3;
-    frameLayout.signatureWidth[2] = 60.3;
+    // Three equal regions under the table, from its left edge to its right: placed from the
+    // margin, the first began left of the table.
+    const double region = frameLayout.tableWidth / 3;
+    for (int k = 0; k < 3; ++k) {
+        frameLayout.signatureLeft[k] = frameLayout.tableLeft + k * region;
+        frameLayout.signatureWidth[k] = region;
+    }
+    // Lines a little shorter than the regions, so that the three do not run into one.
+    frameLayout.signatureBox = region - 3.0;
     frameLayout.portrait = true;
 
     ReportDef def = frameReport(frameLayout, frame);

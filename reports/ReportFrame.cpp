@@ -9,7 +9,8 @@ namespace tesmira::report {
 namespace {
 constexpr double kRegionHeight = 21.7;
 constexpr double kSignatureHeight = 20.6;
-constexpr double kSignatureBox = 57.1;
+// The least blank between the last row and the signature lines.
+constexpr double kSignatureMinGap = 6.0;
 } // namespace
 
 QString footerVersionSuffix(const QString& mexer) {
@@ -98,7 +99,8 @@ ReportDef frameReport(const FrameLayout& frameLayout, const FrameData& data) {
     const TextFont footerFont = roman(frameLayout.footerPt);
     if (frameLayout.footerSuffixOnOwnLine) {
         f.items.push_back(label(left, 1.6, width - 40, frameLayout.footerText, footerFont));
-        f.items.push_back(label(left, 4.6, width - 40, data.footerSuffix, footerFont));
+        f.items.push_back(
+            label(left, 4.6, width - 40, frameLayout.footerSecondLine + data.footerSuffix, footerFont));
         f.height = 8.5;
     } else {
         f.items.push_back(
@@ -121,19 +123,24 @@ void addSignatures(ReportDef& def, const FrameLayout& frameLayout, const FrameDa
         if (!r.show) continue;
         any = true;
         const double top = frameLayout.signatureTop;
-        const double boxLeft =
-            frameLayout.signatureLeft[k] + (frameLayout.signatureWidth[k] - kSignatureBox) / 2;
+        const double box = frameLayout.signatureBox;
+        const double boxLeft = frameLayout.signatureLeft[k] + (frameLayout.signatureWidth[k] - box) / 2;
         const size_t first = s.items.size();
-        s.items.push_back(hline(boxLeft, top + 4.7, kSignatureBox, 1.5));
-        s.items.push_back(label(boxLeft, top + 7.1, kSignatureBox, r.name, draft(), Align::Center));
-        s.items.push_back(label(boxLeft, top + 10.8, kSignatureBox, r.position, draft(), Align::Center));
-        s.items.push_back(label(boxLeft, top + 14.8, kSignatureBox, r.taxNumber, draft(), Align::Center));
+        s.items.push_back(hline(boxLeft, top + 4.7, box, 1.5));
+        s.items.push_back(label(boxLeft, top + 7.1, box, r.name, draft(), Align::Center));
+        s.items.push_back(label(boxLeft, top + 10.8, box, r.position, draft(), Align::Center));
+        s.items.push_back(label(boxLeft, top + 14.8, box, r.taxNumber, draft(), Align::Center));
         for (size_t i = first; i < s.items.size(); ++i)
             s.items[i].signature = true;
         def.signatures.push_back({r.name, r.position, r.taxNumber});
     }
     if (any) s.height = std::max(s.height, frameLayout.signatureTop + kSignatureHeight);
-    if (any && !totals) def.summaryHoldsTotals = false;
+    if (any && !totals) {
+        def.summaryHoldsTotals = false;
+        // Nothing prints above the signatures: their distance from the last row may shrink to
+        // a few mm rather than leave them alone on a page.
+        def.summaryTopGiveWay = std::max(0.0, frameLayout.signatureTop - kSignatureMinGap);
+    }
 }
 
 } // namespace tesmira::report

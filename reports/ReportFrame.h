@@ -46,9 +46,12 @@ struct FrameLayout {
     QString footerText;
     double footerPt = 8;
     bool footerSuffixOnOwnLine = false;
+    // On the suffix's own line, before it: what names the court's layout.
+    QString footerSecondLine;
     double signatureTop = 48.7; // from the summary's top
     double signatureLeft[3] = {42.1, 109.0, 176.5};
     double signatureWidth[3] = {64.0, 64.0, 64.0};
+    double signatureBox = 57.1; // the signature line and its texts, centred in the region
     bool portrait = false;
 };
 

@@ -68,7 +68,11 @@ class Pass {
                     [&](size_t level, const RowContext& c) { closeGroup(level, c); });
         const RowContext sc = walk_.whole();
         if (visible(d_.summary, sc)) {
-            ensureRoom(height(d_.summary, sc));
+            const double h = height(d_.summary, sc);
+            // Signatures that fit on the last page once their blank top is left out stay there.
+            const double over = y_ + h - limit_;
+            if (over > 1e-6 && over <= d_.summaryTopGiveWay && y_ > bodyTop_ + 1e-6) y_ -= over;
+            ensureRoom(h);
             place(d_.summary, sc, true);
         }
         finishPage();

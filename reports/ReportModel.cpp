@@ -30,7 +30,8 @@ QString formatAmount(const Value& v, AmountFormat format, const QLocale& locale)
     case AmountFormat::Unsigned:
         return FormatFloat(QStringLiteral("#,##0.00"), std::fabs(d), locale);
     case AmountFormat::Percent:
-        return FormatFloat(QStringLiteral("0.00 %"), d, locale);
+        // Grouped like the amounts: "6728,76 %" read as another figure beside them.
+        return FormatFloat(QStringLiteral("#,##0.00 %"), d, locale);
     }
     return {};
 }

@@ -197,6 +197,9 @@ struct ReportDef {
     bool titlesInPageHeader = false;
     // The signature regions the summary prints: name, position, tax number each.
     std::vector<QStringList> signatures;
+    // Blank mm at the top of the summary that may be left out where the summary would otherwise
+    // go to a page of its own (signatures after the last row, with the room they need).
+    double summaryTopGiveWay = 0;
     QString noDataText = QStringLiteral("Nenhum dado para imprimir.");
 };
 

@@ -10,6 +10,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <algorithm>
 #include <mutex>
 
 namespace tesmira::report {
@@ -85,7 +86,8 @@ void paintPage(QPainter& painter, const Page& page) {
         switch (p.kind) {
         case Item::Kind::Text: {
             if (p.text.isEmpty()) break;
-            painter.setFont(fontFor(p.font));
+            const QFont font = fontFor(p.font);
+            painter.setFont(font);
             painter.setPen(Qt::black);
             const int h = p.align == Align::Left    ? Qt::AlignLeft
                           : p.align == Align::Right ? Qt::AlignRight
@@ -93,6 +95,24 @@ void paintPage(QPainter& painter, const Page& page) {
             // A text that grows to the right of its box is laid out in a wide box.
             QRectF r = box;
             if (r.width() <= 0) r.setWidth(painter.device()->width());
+            painter.save();
+            // A text a little longer than its column is drawn narrower, down to 60 %, rather
+            // than cut or run into its neighbour. Scaled, not a narrower face: the face is
+            // already the condensed one, and asking for a stretch picks the wider one.
+            if (box.width() > 0) {
+                const double wide = QFontMetricsF(font, painter.device()).horizontalAdvance(p.text);
+                if (wide > r.width()) {
+                    const double squeeze = std::max(0.6, r.width() / wide);
+                    const double anchor = p.align == Align::Left    ? r.left()
+                                          : p.align == Align::Right ? r.right()
+                                                                    : r.center().x();
+                    painter.translate(anchor, 0);
+                    painter.scale(squeeze, 1);
+                    painter.translate(-anchor, 0);
+                    r = QRectF(anchor - (anchor - r.left()) / squeeze, r.top(), r.width() / squeeze,
+                               r.height());
+                }
+            }
             // A text longer than its column stops at the column's edge, in the PDF's text too.
             const QString shown =
                 p.align == Align::Left
@@ -100,7 +120,6 @@ void paintPage(QPainter& painter, const Page& page) {
                     : p.text;
             // An amount is never cut: on the screen its glyphs come out wider than where the
             // layout measured it, and a clipped leading digit reads as another figure.
-            painter.save();
             if (p.align == Align::Left) painter.setClipRect(r);
             const int clip = p.align == Align::Left ? 0 : Qt::TextDontClip;
             painter.drawText(r, h | Qt::AlignTop | Qt::TextSingleLine | clip, shown);

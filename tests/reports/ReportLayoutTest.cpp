@@ -165,6 +165,47 @@ INSTANTIATE_TEST_SUITE_P(
             "EmptyReport", {}, {true, true, true, false, 5}, {"P noData F"}, "one page with the notice"}),
     [](const ::testing::TestParamInfo<FlowCase>& info) { return info.param.name; });
 
+// Signatures after the last row: a blank top the summary may give up keeps them on the last page
+// when they fit without it, rather than alone on a page of their own.
+TEST(ReportLayoutTest, SignaturesGiveUpTheirBlankTopRatherThanTakeAPageAlone) {
+    struct Case {
+        int rows;
+        double giveWay;
+        std::vector<const char*> pages;
+        const char* why;
+    };
+    const Case cases[] = {
+        {6,
+         0,
+         {"P d0 d1 d2 d3 d4 d5 F", "P S F"},
+         "30 mm asked, 20 left, nothing to give: a page of its own"},
+        {6, 15, {"P d0 d1 d2 d3 d4 d5 S F"}, "10 mm of its blank top left out, the signatures fit"},
+        {7, 15, {"P d0 d1 d2 d3 d4 d5 d6 F", "P S F"}, "20 mm over is more than it may give"},
+        {2, 15, {"P d0 d1 S F"}, "room enough: printed as laid out"},
+    };
+    for (const Case& c : cases) {
+        const RowSet rows = rowsOf(std::vector<const char*>(size_t(c.rows), "a"));
+        ReportDef def = smallReport(rows);
+        def.summary = band("S", 30);
+        def.summary.items.push_back(hline(0, 25, 50));
+        def.summaryHoldsTotals = false;
+        def.summaryTopGiveWay = c.giveWay;
+        const LaidOutReport r = layoutReport(def);
+        QStringList got, want;
+        for (const Page& p : r.pages)
+            got << describe(p);
+        for (const char* p : c.pages)
+            want << QLatin1String(p);
+        EXPECT_EQ(got.join(QStringLiteral(" || ")).toStdString(),
+                  want.join(QStringLiteral(" || ")).toStdString())
+            << c.why;
+        // Whatever moved, the signature line stays on the page, above the footer.
+        const Page& last = r.pages.back();
+        for (const Primitive& item : last.items)
+            if (item.kind == Item::Kind::Line) EXPECT_LE(item.box.top(), 90.0 + 1e-6) << c.why;
+    }
+}
+
 TEST(ReportLayoutTest, PageFootersCountThePages) {
     const RowSet rows = rowsOf(kTwelve);
     const LaidOutReport r = layoutReport(smallReport(rows));
@@ -390,15 +431,16 @@ TEST_P(FormatAmountTest, FollowsTheLocale) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatAmountTest,
-    ::testing::Values(AmountCase{"Signed", 1234.56, AmountFormat::Signed, "1.234,56", "1,234.56"},
-                      AmountCase{"SignedNegative", -1234567.891, AmountFormat::Signed, "-1.234.567,89",
-                                 "-1,234,567.89"},
-                      AmountCase{"UnsignedNegative", -1234.5, AmountFormat::Unsigned, "1.234,50", "1,234.50"},
-                      AmountCase{"Zero", 0.0, AmountFormat::Signed, "0,00", "0.00"},
-                      AmountCase{"TinyNegativeHasNoSign", -0.001, AmountFormat::Signed, "0,00", "0.00"},
-                      AmountCase{"Percent", 25.0, AmountFormat::Percent, "25,00 %", "25.00 %"},
-                      AmountCase{"NullPrintsNothing", Value(), AmountFormat::Signed, "", ""},
-                      AmountCase{"Integer", Value(qint32(-7)), AmountFormat::Signed, "-7,00", "-7.00"}),
+    ::testing::Values(
+        AmountCase{"Signed", 1234.56, AmountFormat::Signed, "1.234,56", "1,234.56"},
+        AmountCase{"SignedNegative", -1234567.891, AmountFormat::Signed, "-1.234.567,89", "-1,234,567.89"},
+        AmountCase{"UnsignedNegative", -1234.5, AmountFormat::Unsigned, "1.234,50", "1,234.50"},
+        AmountCase{"Zero", 0.0, AmountFormat::Signed, "0,00", "0.00"},
+        AmountCase{"TinyNegativeHasNoSign", -0.001, AmountFormat::Signed, "0,00", "0.00"},
+        AmountCase{"Percent", 25.0, AmountFormat::Percent, "25,00 %", "25.00 %"},
+        AmountCase{"PercentThousands", 6728.76, AmountFormat::Percent, "6.728,76 %", "6,728.76 %"},
+        AmountCase{"NullPrintsNothing", Value(), AmountFormat::Signed, "", ""},
+        AmountCase{"Integer", Value(qint32(-7)), AmountFormat::Signed, "-7,00", "-7.00"}),
     [](const ::testing::TestParamInfo<AmountCase>& info) { return info.param.name; });
 
 } // namespace

@@ -74,7 +74,9 @@ TEST(Table8LayoutTest, PortraitRowsWithStoredValuesAndSignaturesCloseUnder) {
         << "VALOR prints exactly as the engine stored it";
     const QStringList footer = p.textsOf(QStringLiteral("pageFooter")).front().split(QStringLiteral(" | "));
     EXPECT_TRUE(footer.contains(QStringLiteral("Cálculo Estimado do Repasse Decendial no Trimestre ")));
-    EXPECT_TRUE(footer.contains(QStringLiteral(" - Planilha - Versão 2020)"))) << "suffix on its own line";
+    EXPECT_TRUE(footer.contains(
+        QStringLiteral("-  (Layout de acordo com Quadro 8 - AUDESP) - Planilha - Versão 2020)")))
+        << "the layout's name and the suffix on a line of their own";
 
     const PlacedBand* footerBand = firstBand(p, QStringLiteral("pageFooter"));
     ASSERT_NE(footerBand, nullptr);
@@ -92,7 +94,9 @@ TEST(Table8LayoutTest, PortraitRowsWithStoredValuesAndSignaturesCloseUnder) {
     const Primitive* name = findText(p, *summary, QStringLiteral("ANA"));
     ASSERT_NE(name, nullptr);
     EXPECT_NEAR(name->box.top(), summary->top + 12.7 + 7.1, 1e-9) << "12.7 mm under the last row";
-    EXPECT_NEAR(name->box.left(), kMargin + 5.0 + (61.1 - 57.1) / 2, 1e-9);
+    // The block lies under the table, from its left edge.
+    EXPECT_NEAR(name->box.left(), kMargin + 18.8 + 1.5, 1e-9);
+    EXPECT_GE(name->box.left(), kMargin + 18.8);
 }
 
 // --- Table 5.1 -------------------------------------------------------------------------------

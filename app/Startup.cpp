@@ -47,9 +47,9 @@ QString mainWindowCaption(const QString& programFile, const QString& version, co
 std::unique_ptr<Tdm> openMainDataModule() {
     try {
         return std::make_unique<Tdm>();
-    } catch (const LedgerNotFound&) {
+    } catch (const LedgerNotFound& e) {
         prompt().message(Prompt::Icon::Error, QString::fromUtf8(kLedgerErrorCaption),
-                         QString::fromUtf8(kLedgerNotFound));
+                         ledgerOpenFailure(e.database(), e.reason()));
         return nullptr;
     }
 }

@@ -81,8 +81,12 @@ int runCommand(const QStringList& argsIn, const CliIo& io) {
         return kExitUsage;
     } catch (const LedgerNotFound& e) {
         QString reason = e.reason().simplified();
-        io.err(cli::line(QString::fromUtf8(kLedgerNotFound) + QStringLiteral(" (") + e.database() +
-                         (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) + QLatin1Char(')')));
+        if (ledgerInUse(reason))
+            io.err(cli::line(ledgerOpenFailure(e.database(), reason)));
+        else
+            io.err(cli::line(QString::fromUtf8(kLedgerNotFound) + QStringLiteral(" (") + e.database() +
+                             (reason.isEmpty() ? QString() : QStringLiteral(": ") + reason) +
+                             QLatin1Char(')')));
         return kExitFailure;
     } catch (const DbError& e) {
         io.err(cli::line(e.text().simplified()));

@@ -8,6 +8,19 @@
 
 namespace tesmira {
 
+bool ledgerInUse(const QString& reason) {
+    return reason.contains(QLatin1String("already opened"), Qt::CaseInsensitive) ||
+           reason.contains(QLatin1String("\"lock\" operation"), Qt::CaseInsensitive);
+}
+
+QString ledgerOpenFailure(const QString& database, const QString& reason) {
+    if (!ledgerInUse(reason)) return QString::fromUtf8(kLedgerNotFound);
+    return QStringLiteral("A Base de Dados do sistema (%1) está em uso por outro programa. Com a base num "
+                          "arquivo local só um programa por vez pode abri-la: feche o outro programa (o "
+                          "Tesmira ou a ferramenta de linha de comando) ou use o servidor da base de dados.")
+        .arg(database);
+}
+
 ConnectionParams ConnectionParams::fromSettings(const InstallSettings& s, const QString& fileName) {
     ConnectionParams p;
     p.database = CaminhoDados(QStringLiteral("B"), s, localSeparator()) + fileName;

@@ -10,6 +10,13 @@ namespace tesmira {
 inline constexpr const char* kLedgerNotFound =
     "Base de Dados do sistema não encontrada !!! O Sistema será finalizado.";
 
+// Whether a failed opening's reason says another program holds the database file (the embedded
+// engine opens a file for one process at a time), rather than that the file is missing.
+bool ledgerInUse(const QString& reason);
+// What the user is told when the ledger does not open: the file in use by another program, or
+// the program's own "not found" message.
+QString ledgerOpenFailure(const QString& database, const QString& reason);
+
 // The ledger connection settings: the year's database through the Firebird driver, text in
 // code page 1252, the suite's role and the installation's credentials.
 struct ConnectionParams {

@@ -51,6 +51,8 @@ QString resolveAuditPeriod(int quarter, const QDate& from, const QDate& to, Audi
     }
     period.year = year.value_or(period.to.year());
     if (period.from > period.to) return QString::fromUtf8(kPeriodReversed);
+    if (year && (period.from.year() != *year || period.to.year() != *year))
+        return periodOutsideExercise(period.from, period.to, *year);
     TdmBase msgs;
     if (!checkLastJournalDate(period.to, msgs)) return QString(msgs.MsgErro()).remove(QLatin1Char('\r'));
     return {};

@@ -18,7 +18,8 @@ QVariant lastJournalDate(Tdm& db) {
 // every line after it.
 bool postedSince(Tdm& db, const QDate& date) {
     const QueryResult r = db.select(
-        QStringLiteral("SELECT FIRST 1 DATAE AS \"DATA\" FROM CONDIA_TCE WHERE DATAE >= ? ORDER BY DATAE"), {date});
+        QStringLiteral("SELECT FIRST 1 DATAE AS \"DATA\" FROM CONDIA_TCE WHERE DATAE >= ? ORDER BY DATAE"),
+        {date});
     return !r.isEmpty() && !r.value(0, QStringLiteral("DATA")).isNull();
 }
 
@@ -49,14 +50,31 @@ std::optional<int> exerciseYearOf(const QString& mexer) {
     return year;
 }
 
+QString periodOutsideExercise(const QDate& dataIni, const QDate& dataFim, int year) {
+    return QStringLiteral("O período informado (%1 até %2) está fora do exercício de %3 da base de dados. "
+                          "Informe datas de %3.")
+        .arg(dataIni.toString(QStringLiteral("dd/MM/yyyy")), dataFim.toString(QStringLiteral("dd/MM/yyyy")))
+        .arg(year);
+}
+
 bool checkPrintPeriod(TableId table, const QString& exerciseYear, const QDate& dataIni, const QDate& dataFim,
                       TdmBase& msgs) {
     if (dataIni > dataFim) {
         msgs.refuse(QString::fromUtf8(kPeriodReversed), InputField::StartDate);
         return false;
     }
+    const std::optional<int> year = exerciseYearOf(exerciseYear);
+    if (year) {
+        // The ledger holds one exercise: another year's period would print zeros under its heading.
+        const bool startOutside = dataIni.year() != *year;
+        if (startOutside || dataFim.year() != *year) {
+            msgs.refuse(periodOutsideExercise(dataIni, dataFim, *year),
+                        startOutside ? InputField::StartDate : InputField::EndDate);
+            return false;
+        }
+        return true;
+    }
     if (!readsExerciseYear(table)) return true;
-    if (exerciseYearOf(exerciseYear)) return true;
     msgs.refuse(QStringLiteral("Ano do exercício inválido no cadastro do cliente (CADCLI.MEXER = '%1'): o "
                                "quadro %2 precisa dele para o saldo de exercícios anteriores.")
                     .arg(exerciseYear, tableName(table)));

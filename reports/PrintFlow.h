@@ -27,9 +27,12 @@ bool checkLastJournalDate(const QDate& dataFim, TdmBase& msgs);
 
 // The client record's exercise year (CADCLI.MEXER) as a year; nothing when it is not one.
 std::optional<int> exerciseYearOf(const QString& mexer);
+// Why a period is refused that does not lie within the exercise `year`.
+QString periodOutsideExercise(const QDate& dataIni, const QDate& dataFim, int year);
 // What the window and the tool check before a print: a start after the end (the start-date
-// field), and for the tables that read it an exercise year (CADCLI.MEXER) that is not a year,
-// which would give them a zero balance. On refusal sets the message and field on `msgs`.
+// field), a date outside the exercise year (CADCLI.MEXER) of the ledger (the field of the first
+// such date), and for the tables that read it an exercise year that is not a year, which would
+// give them a zero balance. On refusal sets the message and field on `msgs`.
 bool checkPrintPeriod(TableId table, const QString& exerciseYear, const QDate& dataIni, const QDate& dataFim,
                       TdmBase& msgs);
 

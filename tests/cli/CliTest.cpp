@@ -128,6 +128,45 @@ TEST(CliTest, RefusedPeriodExitsTwoWithTheMessage) {
     EXPECT_TRUE(run.out.isEmpty());
 }
 
+// The embedded engine opens a file for one process at a time: while the desktop program (here
+// this test) has the ledger open, the tool says so instead of calling the file missing.
+TEST(CliTest, LedgerInUseIsToldAsSuch) {
+    LedgerFixture ledger;
+    ledger.post(QDate(2020, 2, 10), QStringLiteral("621200000"), 0, 1.0, QStringLiteral("11130311"));
+    const QStringList args =
+        tableArgs(ledger.home(), {QStringLiteral("1"), QStringLiteral("--from"), QStringLiteral("01/01/2020"),
+                                  QStringLiteral("--to"), QStringLiteral("29/02/2020")});
+    const ToolRun run = runTool(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("está em uso por outro programa")) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains("não encontrada")) << run.err.toStdString();
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    ledger.close();
+    const ToolRun free = runTool(args);
+    EXPECT_EQ(free.status, 0) << free.err.toStdString();
+}
+
+// The ledger holds one exercise: another year's period would print zeros under its heading.
+TEST(CliTest, PeriodOutsideTheExerciseExitsTwoWithTheReason) {
+    LedgerFixture ledger;
+    ledger.post(QDate(2020, 2, 10), QStringLiteral("621200000"), 0, 1.0, QStringLiteral("11130311"));
+    ledger.close();
+    const std::pair<const char*, const char*> periods[] = {
+        {"01/01/2019", "31/03/2019"}, {"01/12/2019", "31/01/2020"}, {"01/01/2020", "31/01/2021"}};
+    for (const auto& [from, to] : periods) {
+        const ToolRun run = runTool(
+            tableArgs(ledger.home(), {QStringLiteral("5"), QStringLiteral("--from"), QLatin1String(from),
+                                      QStringLiteral("--to"), QLatin1String(to)}));
+        EXPECT_EQ(run.status, 2) << from << ' ' << run.err.toStdString();
+        EXPECT_EQ(run.err, periodOutsideExercise(
+                               QDate::fromString(QLatin1String(from), QStringLiteral("dd/MM/yyyy")),
+                               QDate::fromString(QLatin1String(to), QStringLiteral("dd/MM/yyyy")), 2020)
+                                   .toUtf8() +
+                               '\n');
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
 TEST(CliTest, UnwritableOutputExitsOne) {
     LedgerFixture ledger;
     ledger.post(QDate(2020, 3, 10), QStringLiteral("621200000"), 0, 1.0, QStringLiteral("11130311"));

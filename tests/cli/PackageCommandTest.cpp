@@ -115,7 +115,7 @@ TEST_F(PackageCommandTest, ARefusedPeriodWritesNothing) {
         table({QStringLiteral("all"), QStringLiteral("--from"), QStringLiteral("01/01/2021"),
                QStringLiteral("--to"), QStringLiteral("31/01/2021"), QStringLiteral("--pdf"), pdf});
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(run.err.contains("ultima data encontrada")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("fora do exercício de 2020")) << run.err.toStdString();
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_FALSE(QFile::exists(pdf));
 }

@@ -145,8 +145,12 @@ TEST(PackagePrintTest, ARefusedPeriodComputesNoTable) {
         InputField field;
     };
     const Case cases[] = {
-        {"past the last posting", QDate(2021, 1, 1), QDate(2021, 1, 31),
-         QString::fromUtf8(kPeriodRefused).remove(QLatin1Char('\r')), InputField::EndDate},
+        {"after the exercise", QDate(2021, 1, 1), QDate(2021, 1, 31),
+         periodOutsideExercise(QDate(2021, 1, 1), QDate(2021, 1, 31), 2020), InputField::StartDate},
+        {"ending after the exercise", QDate(2020, 12, 1), QDate(2021, 1, 31),
+         periodOutsideExercise(QDate(2020, 12, 1), QDate(2021, 1, 31), 2020), InputField::EndDate},
+        {"before the exercise", QDate(2019, 1, 1), QDate(2019, 3, 31),
+         periodOutsideExercise(QDate(2019, 1, 1), QDate(2019, 3, 31), 2020), InputField::StartDate},
         {"reversed", QDate(2020, 3, 31), QDate(2020, 1, 1), QString::fromUtf8(kPeriodReversed),
          InputField::StartDate},
     };

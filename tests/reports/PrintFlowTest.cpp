@@ -113,6 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
         PrintPeriodCase{"Ordered", TableId::Q1, "2020", {2020, 1, 1}, {2020, 3, 31}, std::nullopt},
         PrintPeriodCase{"OneDay", TableId::Q9, "2020", {2020, 3, 31}, {2020, 3, 31}, std::nullopt},
         PrintPeriodCase{"Reversed", TableId::Q1, "2020", {2020, 3, 31}, {2020, 1, 1}, InputField::StartDate},
+        // Another year's period would print zeros headed by this exercise.
+        PrintPeriodCase{
+            "EarlierYear", TableId::Q5, "2020", {2019, 1, 1}, {2019, 3, 31}, InputField::StartDate},
+        PrintPeriodCase{
+            "EndsNextYear", TableId::Q1, "2020", {2020, 12, 1}, {2021, 1, 31}, InputField::EndDate},
+        PrintPeriodCase{
+            "StartsYearBefore", TableId::Q8, "2020", {2019, 12, 1}, {2020, 1, 31}, InputField::StartDate},
         // Tables 5.1 and 9 read the exercise year for the balance of earlier years.
         PrintPeriodCase{"BlankYearTable9", TableId::Q9, "", {2020, 1, 1}, {2020, 3, 31}, InputField::None},
         PrintPeriodCase{

@@ -143,6 +143,14 @@ const ColumnTable& columnTable(const QString& rowSetName) {
     return found == all.end() ? none : found->second;
 }
 
+QString columnTitle(const QString& rowSetName, const QString& field) {
+    // The halves of Table 9's part A are titled as the part.
+    const QString name = rowSetName.startsWith(QLatin1String("Q9A")) ? QStringLiteral("Q9A") : rowSetName;
+    for (const PrintedColumn& c : columnTable(name))
+        if (field.compare(c.field, Qt::CaseInsensitive) == 0) return c.heading();
+    return field;
+}
+
 std::vector<ReportColumn> fieldColumns(const RowSet& rows) {
     std::vector<ReportColumn> columns;
     for (int f = 0; f < int(rows.fields().size()); ++f)

@@ -23,6 +23,9 @@ const ColumnTable& columnTable(const QString& rowSetName);
 // report does not print) left out. A row set the reports do not know keeps every field under
 // its own name.
 std::vector<ReportColumn> reportColumns(const QString& rowSetName, const RowSet& rows);
+// The report's title of `field` in the row set `rowSetName`; the field's own name where the
+// report has none.
+QString columnTitle(const QString& rowSetName, const QString& field);
 // Every field under its own name, as the headless tool's files keep them.
 std::vector<ReportColumn> fieldColumns(const RowSet& rows);
 

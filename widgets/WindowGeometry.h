@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -21,6 +22,12 @@ class WindowGeometry : public QObject {
     static QString fileName();
     // The kept geometry of `key`; empty when there is none.
     static QByteArray stored(const QString& key);
+
+    // Shrinks `window` to the available area of its screen (task bars and panels left out,
+    // its frame included) and moves it wholly onto it.
+    static void fitOnScreen(QWidget* window);
+    // The available area of the screen `window` is on; empty without a screen.
+    static QRect availableArea(const QWidget* window);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "reports/AuditReport.h"
 #include "reports/ColumnTitles.h"
+#include "reports/FigureWords.h"
 #include "reports/TdmTable.h"
 #include "reports/ui/PostingsDialog.h"
 #include "tables/DerivedTrace.h"
@@ -106,7 +107,7 @@ FigureOriginsDialog::FigureOriginsDialog(TdmTable& table, const QDate& from, con
             }
         }
         grid->resizeColumnsToContents();
-        const int tab = tabs_->addTab(grid, name);
+        const int tab = tabs_->addTab(grid, report::rowSetTitle(name));
         connect(grid, &QTableWidget::cellDoubleClicked, this,
                 [this, tab](int row, int column) { openCell(tab, row, column); });
     }

@@ -3,6 +3,8 @@
 #include "data/DbError.h"
 #include "data/Prompt.h"
 #include "data/Tdm.h"
+#include "reports/ColumnTitles.h"
+#include "reports/FigureWords.h"
 #include "reports/ui/WaitCursor.h"
 #include "widgets/WindowGeometry.h"
 
@@ -38,7 +40,11 @@ QString periodLine(const AuditPeriod& period, int divisor) {
 void PostingsDialog::build(const QString& heading, const QStringList& headers) {
     setWindowTitle(QString::fromUtf8(kCaption));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(heading + QLatin1Char('\n') + periodLine(period_, divisor_), this));
+    // Long rules and sums wrap: one line of them made the window wider than the screen.
+    auto* headingLabel = new QLabel(heading + QLatin1Char('\n') + periodLine(period_, divisor_), this);
+    headingLabel->setObjectName(QStringLiteral("lblCabecalho"));
+    headingLabel->setWordWrap(true);
+    layout->addWidget(headingLabel);
     table_ = new QTableWidget(this);
     table_->setColumnCount(int(headers.size()));
     table_->setHorizontalHeaderLabels(headers);
@@ -48,6 +54,7 @@ void PostingsDialog::build(const QString& heading, const QStringList& headers) {
     layout->addWidget(table_);
     summary_ = new QLabel(this);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summary_->setWordWrap(true);
     layout->addWidget(summary_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Fechar"));
@@ -58,10 +65,10 @@ void PostingsDialog::build(const QString& heading, const QStringList& headers) {
 
 PostingsDialog::PostingsDialog(const FigureTrace& trace, const AuditPeriod& period, QWidget* parent)
     : QDialog(parent), period_(period), divisor_(trace.divisor) {
-    build(QStringLiteral("Quadro %1, linha %2, chave %3, coluna %4")
+    build(QStringLiteral("Quadro %1, linha %2 (chave %3) – %4")
               .arg(tableName(trace.table))
               .arg(trace.seq)
-              .arg(trace.key.join(QLatin1Char('/')), trace.column),
+              .arg(trace.key.join(QLatin1Char('/')), report::sourceColumnTitle(trace.table, trace.column)),
           {QStringLiteral("Data"), QStringLiteral("Conta"), QStringLiteral("Débito"),
            QStringLiteral("Crédito"), QStringLiteral("Valor"), QStringLiteral("Passo"),
            QStringLiteral("Receita"), QStringLiteral("Fonte"), QStringLiteral("Aplicação"),
@@ -96,11 +103,11 @@ PostingsDialog::PostingsDialog(const FigureTrace& trace, const AuditPeriod& peri
 PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& period, int divisor,
                                QWidget* parent)
     : QDialog(parent), period_(period), divisor_(divisor) {
-    build(QStringLiteral("Quadro %1%2, linha %3 da parte, coluna %4 - %5")
-              .arg(tableName(trace.table),
-                   trace.part.isEmpty() ? QString() : QStringLiteral(" parte ") + trace.part)
+    const QString partRows = rowSetPrefix(trace.table) + trace.part.toUpper();
+    build(QStringLiteral("%1, linha %2 – %3\nRegra: %4")
+              .arg(report::rowSetTitle(partRows))
               .arg(trace.row)
-              .arg(trace.column, trace.rule),
+              .arg(report::columnTitle(partRows, trace.column), report::ruleInWords(trace)),
           {QStringLiteral("Quadro"), QStringLiteral("Linha"), QStringLiteral("Chave"),
            QStringLiteral("Coluna"), QStringLiteral("Valor")});
     const QLocale locale;
@@ -110,7 +117,7 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
         table_->setItem(i, 0, cell(sourceName(r.table)));
         table_->setItem(i, 1, cell(QString::number(r.seq), true));
         table_->setItem(i, 2, cell(r.key));
-        table_->setItem(i, 3, cell(r.column));
+        table_->setItem(i, 3, cell(report::sourceColumnTitle(r.table, r.column)));
         table_->setItem(i, 4, cell(amountText(r.sign * r.value, locale), true));
     }
     table_->resizeColumnsToContents();
@@ -124,9 +131,8 @@ PostingsDialog::PostingsDialog(const DerivedTrace& trace, const AuditPeriod& per
         // A formula figure: each term's sum, then the value the rule gives.
         QStringList terms;
         for (size_t i = 0; i < trace.termTotals.size() && i < size_t(trace.termNames.size()); ++i)
-            terms << QStringLiteral("termo %1 (%2) = %3")
-                         .arg(i + 1)
-                         .arg(trace.termNames[qsizetype(i)], amountText(trace.termTotals[i], locale));
+            terms << QStringLiteral("%1 = %2").arg(report::termTitle(trace.termNames[qsizetype(i)]),
+                                                   amountText(trace.termTotals[i], locale));
         summary = QStringLiteral("Linhas: %1 - %2 - Valor pela regra: %3")
                       .arg(trace.rows.size())
                       .arg(terms.join(QStringLiteral("; ")), amountText(trace.total, locale));

@@ -32,7 +32,7 @@ TEST(FigureOriginsTest, PrintedTableOneFigureLeadsToItsPostings) {
     hooks.showReport = [](TdmTable&, QWidget*) {};
     hooks.showOrigins = [&](FigureOriginsDialog& d) {
         ASSERT_GE(d.tabs()->count(), 1);
-        EXPECT_EQ(d.tabs()->tabText(0), QStringLiteral("Q1"));
+        EXPECT_EQ(d.tabs()->tabText(0), QStringLiteral("Quadro 1"));
         auto* grid = qobject_cast<QTableWidget*>(d.tabs()->widget(0));
         ASSERT_NE(grid, nullptr);
         // Titled as the printed report, without the row set's internal columns.

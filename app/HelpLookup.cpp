@@ -4,8 +4,11 @@
 #include "data/Prompt.h"
 #include "data/Settings.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace tesmira {
@@ -14,20 +17,53 @@ QString helpFilePath() {
     return programDirectory() + QLatin1String(kHelpFileName);
 }
 
-bool openHelpWithDesktop(const QString& helpFile, const QString&) {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile))) return true;
-    prompt().message(
-        Prompt::Icon::Warning, QString::fromUtf8(kHelpMissingCaption),
-        QStringLiteral("Não há programa neste computador para abrir o Arquivo de Ajuda (%1).").arg(helpFile));
+bool openExternally(const QUrl& url, const std::function<void()>& failed) {
+#if defined(Q_OS_LINUX)
+    // The desktop's opener (xdg-open) is started and left running: its exit status, when it
+    // comes, says whether a program took the file. Started detached, as the toolkit starts it,
+    // a missing browser went unsaid.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!opener.isEmpty() && QCoreApplication::instance()) {
+        auto* process = new QProcess(QCoreApplication::instance());
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(
+            process, &QProcess::finished, process, [process, failed](int code, QProcess::ExitStatus status) {
+                // Ended by the program's own exit: nothing to tell.
+                if (!QCoreApplication::closingDown() && (status != QProcess::NormalExit || code != 0))
+                    failed();
+                process->deleteLater();
+            });
+        QObject::connect(process, &QProcess::errorOccurred, process,
+                         [process, failed](QProcess::ProcessError e) {
+                             if (e != QProcess::FailedToStart) return;
+                             failed();
+                             process->deleteLater();
+                         });
+        process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString()});
+        return true;
+    }
+#endif
+    if (QDesktopServices::openUrl(url)) return true;
+    failed();
     return false;
 }
 
+bool openHelpWithDesktop(const QString& helpFile, const QString&) {
+    return openExternally(QUrl::fromLocalFile(helpFile), [helpFile] {
+        prompt().message(Prompt::Icon::Warning, QString::fromUtf8(kHelpMissingCaption),
+                         QStringLiteral("Não há programa neste computador que abra o Arquivo de Ajuda (%1).")
+                             .arg(helpFile));
+    });
+}
+
 bool openGuideWithDesktop(const QUrl& page) {
-    if (QDesktopServices::openUrl(page)) return true;
-    prompt().message(Prompt::Icon::Warning, QString::fromUtf8(kHelpMissingCaption),
-                     QStringLiteral("Não há programa neste computador para abrir o Guia do Usuário (%1).")
-                         .arg(page.toLocalFile()));
-    return false;
+    return openExternally(page, [page] {
+        prompt().message(Prompt::Icon::Warning, QString::fromUtf8(kHelpMissingCaption),
+                         QStringLiteral("O Guia do Usuário (%1) não pôde ser aberto: não há navegador neste "
+                                        "computador que o abra.")
+                             .arg(page.toLocalFile()));
+    });
 }
 
 bool MostraAjuda(const QString& topic, const HelpViewer& viewer, const QString& guideDir,

@@ -21,6 +21,10 @@ using GuideOpener = std::function<bool(const QUrl& page)>;
 // The help file's full path in the program's own directory.
 QString helpFilePath();
 
+// Opens `url` with the desktop's program for it; `failed` runs when none takes it, at once or
+// when the desktop's opener reports it later. Returns false when it failed at once.
+bool openExternally(const QUrl& url, const std::function<void()>& failed);
+
 // Opens the help file with the desktop's viewer for its kind (the topic cannot be passed on).
 bool openHelpWithDesktop(const QString& helpFile, const QString& topic);
 

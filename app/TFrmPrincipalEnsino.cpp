@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolButton>
@@ -80,10 +81,32 @@ void TFrmPrincipalEnsino::buildMenu() {
     connect(ConsultaparaConferencia1_, &QAction::triggered, this,
             &TFrmPrincipalEnsino::ConsultaparaConferencia1Click);
 
+    // The captions keep their blanks and carry no mnemonic: F10 and Alt with the first letter
+    // reach the menus from the keyboard.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this,
+            [this, config] { openMenu(config->menuAction()); });
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_C), this), &QShortcut::activated, this,
+            [this, config] { openMenu(config->menuAction()); });
+    connect(new QShortcut(QKeySequence(Qt::ALT | Qt::Key_O), this), &QShortcut::activated, this,
+            [this] { openMenu(ConsultaparaConferencia1_); });
+    // F1 anywhere in the main window: the table list's topic.
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { MostraAjuda(QStringLiteral("::/kora8.htm")); });
+
     ConfiguraoparaoQuadro21_->setEnabled(bool(services_.openTable2Configuration));
     AcDefineAssina_->setEnabled(bool(services_.defineSignatures));
     menuDefineAssina_->setEnabled(AcDefineAssina_->isEnabled());
     ConsultaparaConferencia1_->setEnabled(bool(services_.consultAccounts));
+}
+
+void TFrmPrincipalEnsino::openMenu(QAction* item) {
+    if (!item || !item->isEnabled()) return;
+    if (QMenu* menu = item->menu()) {
+        const QRect at = menuBar()->actionGeometry(item);
+        menu->popup(menuBar()->mapToGlobal(at.bottomLeft()));
+    } else {
+        item->trigger();
+    }
 }
 
 QWidget* TFrmPrincipalEnsino::buildTopBand() {
@@ -226,6 +249,8 @@ void TFrmPrincipalEnsino::SpeedButton9Click() {
     sub->showMaximized();
     setUpdatesEnabled(true);
     mdiArea_->setActiveSubWindow(sub);
+    // The keys go to the list at once: arrows, Enter, Delete.
+    list->focusList();
 }
 
 void TFrmPrincipalEnsino::SpeedButton1Click() {

@@ -90,6 +90,8 @@ class TFrmPrincipalEnsino : public QMainWindow {
     QWidget* buildCommandPanel();
     void buildStatusBar();
     void runModal(const std::function<void(QWidget*)>& open);
+    // Opens a menu of the menu bar for the keyboard, or runs a plain item.
+    void openMenu(QAction* item);
 
     CommandLine commandLine_;
     DesktopServices services_;

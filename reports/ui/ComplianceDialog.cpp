@@ -8,6 +8,7 @@
 #include "reports/ui/ReportPreview.h"
 #include "reports/ui/WaitCursor.h"
 #include "widgets/DialogFlags.h"
+#include "widgets/SaveFileDialog.h"
 #include "widgets/WindowGeometry.h"
 
 #include <QDialogButtonBox>
@@ -116,9 +117,7 @@ ComplianceDialog::ComplianceDialog(const AuditPeriod& period, const ComplianceRe
     layout->addWidget(saved_);
 
     askSavePath_ = [](QWidget* parent, const QString& caption, const QString& proposed,
-                      const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
-    };
+                      const QString& filter) { return askSaveFilePath(parent, caption, proposed, filter); };
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("&Fechar"));
     QPushButton* pdf = buttons->addButton(QStringLiteral("&Salvar PDF"), QDialogButtonBox::ActionRole);

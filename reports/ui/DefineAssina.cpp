@@ -10,14 +10,17 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QValidator>
+#include <algorithm>
 
 namespace tesmira {
 
@@ -43,6 +46,15 @@ QLineEdit* upperEdit(const QString& name, int maxLength, QWidget* parent) {
     e->setMaxLength(maxLength);
     e->setValidator(new UpperCase(e));
     return e;
+}
+
+// A name or role of about 36 letters, within a third of the screen's width.
+int fieldWidth(const QLineEdit& edit) {
+    const int wanted =
+        edit.fontMetrics().horizontalAdvance(QStringLiteral("SECRETÁRIO MUNICIPAL DE EDUCAÇÃO ABC")) + 16;
+    const QScreen* screen = edit.screen() ? edit.screen() : QGuiApplication::primaryScreen();
+    const int third = screen ? screen->availableGeometry().width() / 3 - 180 : wanted;
+    return std::max(200, std::min(wanted, third));
 }
 
 // A text longer than its field shows its beginning, as a role's name is read, not its end.
@@ -101,7 +113,12 @@ TFDefineAssina::TFDefineAssina(Tdm& dm, QWidget* parent)
         edtNome[k] = upperEdit(QStringLiteral("EdtNome") + place, 200, box);
         edtCargo[k] = upperEdit(QStringLiteral("EdtCargo") + place, 200, box);
         edtCpf[k] = upperEdit(QStringLiteral("EdtCpf") + place, 20, box);
-        edtNome[k]->setMinimumWidth(200);
+        // Wide enough for a role's usual title ("SECRETÁRIO MUNICIPAL DE EDUCAÇÃO"); the three
+        // panels side by side still fit the screen.
+        for (QLineEdit* e : {edtNome[k], edtCargo[k]}) {
+            e->setMinimumWidth(fieldWidth(*e));
+            connect(e, &QLineEdit::textChanged, e, [e](const QString& text) { e->setToolTip(text); });
+        }
         form->addRow(QStringLiteral("Nome:"), edtNome[k]);
         form->addRow(QStringLiteral("Cargo:"), edtCargo[k]);
         form->addRow(QStringLiteral("CPF:"), edtCpf[k]);

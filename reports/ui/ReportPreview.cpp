@@ -10,21 +10,29 @@
 #include "reports/TableReports.h"
 #include "reports/TdmTable.h"
 #include "reports/ui/PostingsDialog.h"
+#include "widgets/SaveFileDialog.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QDir>
 #include <QFileDialog>
 #include <QGraphicsItem>
 #include <QGraphicsScene>
 #include <QGraphicsView>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QShortcut>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 
 namespace tesmira {
@@ -73,17 +81,110 @@ ReportPreviewDialog::ReportPreviewDialog(report::LaidOutReport report, const QSt
     connect(this, &QPrintPreviewDialog::paintRequested, this, &ReportPreviewDialog::paintOn);
 
     askSavePath_ = [](QWidget* parent, const QString& caption, const QString& proposed,
-                      const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, caption, proposed, filter);
-    };
-    addToolAction(QStringLiteral("actSalvarPdf"), QStringLiteral("Salvar PDF"),
-                  QStringLiteral("Salvar o relatório em PDF"), &ReportPreviewDialog::askAndSavePdf);
-    savedLabel_ = new QLabel(this);
+                      const QString& filter) { return askSaveFilePath(parent, caption, proposed, filter); };
+    buildMenus();
+    addToolAction(QStringLiteral("actSalvarPdf"), QStringLiteral("Salvar &PDF"),
+                  QStringLiteral("Salvar o relatório em PDF (Ctrl+S)"), &ReportPreviewDialog::askAndSavePdf,
+                  QKeySequence::Save);
+    fixOrientation();
+    // Below the pages, never folded away behind the tool bar's overflow button.
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("barraStatus"));
+    status->setSizeGripEnabled(false);
+    savedLabel_ = new QLabel(status);
     savedLabel_->setObjectName(QStringLiteral("lblSalvo"));
-    savedLabel_->setContentsMargins(8, 0, 8, 0);
     savedLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Last on the bar, after the actions added below and by the table's constructor.
-    if (auto* bar = findChild<QToolBar*>()) savedLabelAction_ = bar->addWidget(savedLabel_);
+    status->addWidget(savedLabel_, 1);
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->addWidget(status);
+    makeToolBarReachable();
+}
+
+QAction* ReportPreviewDialog::qtAction(const char* text) const {
+    // The preview's own actions carry their texts only; they are found by them.
+    const QString wanted = QCoreApplication::translate("QPrintPreviewDialog", text);
+    for (QAction* action : findChildren<QAction*>())
+        if (action->text() == wanted) return action;
+    return nullptr;
+}
+
+void ReportPreviewDialog::fixOrientation() {
+    // The court's layout fixes each table's sheet: the pages are laid out for it in millimetres,
+    // and a turned sheet would cut them. The buttons show it, and a page setup cannot change it.
+    const bool landscape = report_.page.width > report_.page.height;
+    for (const auto& [text, checked] : {std::pair{"Portrait", !landscape}, std::pair{"Landscape", landscape}})
+        if (QAction* action = qtAction(text)) {
+            action->setChecked(checked);
+            action->setEnabled(false);
+            action->setToolTip(QStringLiteral("A orientação da página é a do modelo do quadro."));
+        }
+    if (QAction* setup = qtAction("Page setup")) setup->setVisible(false);
+}
+
+void ReportPreviewDialog::buildMenus() {
+    menus_ = new QMenuBar(this);
+    menus_->setObjectName(QStringLiteral("menuVisualizacao"));
+    if (auto* box = qobject_cast<QBoxLayout*>(layout())) box->setMenuBar(menus_);
+    fileMenu_ = menus_->addMenu(QStringLiteral("&Arquivo"));
+    QMenu* view = menus_->addMenu(QStringLiteral("&Exibir"));
+    // The preview's own actions, in Portuguese, named so that they are found again.
+    const auto adopt = [this](QMenu* menu, const char* qtText, const QString& text,
+                              const QKeySequence& keys) {
+        QAction* action = qtAction(qtText);
+        if (!action) return;
+        action->setObjectName(QStringLiteral("act") + QString::fromLatin1(qtText).remove(u' '));
+        action->setText(text);
+        if (!keys.isEmpty()) {
+            action->setShortcut(keys);
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        menu->addAction(action);
+    };
+    adopt(fileMenu_, "Print", QStringLiteral("&Imprimir..."), QKeySequence::Print);
+    fileMenu_->addSeparator();
+    adopt(view, "Zoom in", QStringLiteral("&Aumentar"), QKeySequence::ZoomIn);
+    adopt(view, "Zoom out", QStringLiteral("&Diminuir"), QKeySequence::ZoomOut);
+    adopt(view, "Fit width", QStringLiteral("Ajustar à &largura"), QKeySequence());
+    adopt(view, "Fit page", QStringLiteral("Ajustar à pá&gina"), QKeySequence());
+    view->addSeparator();
+    adopt(view, "First page", QStringLiteral("P&rimeira página"), QKeySequence(Qt::CTRL | Qt::Key_Home));
+    adopt(view, "Previous page", QStringLiteral("Página a&nterior"), QKeySequence(Qt::Key_PageUp));
+    adopt(view, "Next page", QStringLiteral("&Próxima página"), QKeySequence(Qt::Key_PageDown));
+    adopt(view, "Last page", QStringLiteral("Úl&tima página"), QKeySequence(Qt::CTRL | Qt::Key_End));
+    view->addSeparator();
+    adopt(view, "Show single page", QStringLiteral("&Uma página"), QKeySequence());
+    adopt(view, "Show facing pages", QStringLiteral("Pági&nas lado a lado"), QKeySequence());
+    adopt(view, "Show overview of all pages", QStringLiteral("&Todas as páginas"), QKeySequence());
+    closeAction_ = new QAction(QStringLiteral("&Fechar"), this);
+    closeAction_->setObjectName(QStringLiteral("actFechar"));
+    // The dialog's own Esc closes it; the menu only names the key.
+    closeAction_->setText(QStringLiteral("&Fechar\tEsc"));
+    connect(closeAction_, &QAction::triggered, this, &QDialog::reject);
+    // F10 goes into the menus, as in the program's other windows.
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, [this] {
+        const QRect at = menus_->actionGeometry(fileMenu_->menuAction());
+        fileMenu_->popup(menus_->mapToGlobal(at.bottomLeft()));
+    });
+}
+
+void ReportPreviewDialog::makeToolBarReachable() {
+    auto* bar = findChild<QToolBar*>();
+    if (!bar) return;
+    fileMenu_->addAction(closeAction_);
+    // Tool bar buttons take no focus by default: Tab would only cycle zoom, page number and page.
+    QWidget* previous = nullptr;
+    for (QAction* action : bar->actions()) {
+        QWidget* w = bar->widgetForAction(action);
+        if (!w || !action->isVisible()) continue;
+        if (auto* button = qobject_cast<QToolButton*>(w)) {
+            button->setFocusPolicy(Qt::TabFocus);
+            // A named button says so, and Space or Enter presses it.
+            if (button->accessibleName().isEmpty()) button->setAccessibleName(action->text().remove(u'&'));
+        }
+        if (previous) QWidget::setTabOrder(previous, w);
+        previous = w;
+    }
+    if (previous)
+        if (QGraphicsView* view = pagesView()) QWidget::setTabOrder(previous, view);
 }
 
 ReportPreviewDialog::ReportPreviewDialog(TdmTable& table, Tdm& module, QWidget* parent)
@@ -92,13 +193,13 @@ ReportPreviewDialog::ReportPreviewDialog(TdmTable& table, Tdm& module, QWidget* 
     table_ = &table;
     module_ = &module;
     fileBaseName_ = report::reportFileBaseName(table.table(), table.printedFrom(), table.printedTo());
-    addToolAction(QStringLiteral("actSalvarXlsx"), QStringLiteral("Salvar Planilha"),
+    addToolAction(QStringLiteral("actSalvarXlsx"), QStringLiteral("Salvar P&lanilha"),
                   QStringLiteral("Salvar o quadro em planilha (XLSX)"), &ReportPreviewDialog::askAndSaveXlsx);
-    addToolAction(QStringLiteral("actSalvarCsv"), QStringLiteral("Salvar CSV"),
+    addToolAction(QStringLiteral("actSalvarCsv"), QStringLiteral("Salvar &CSV"),
                   QStringLiteral("Salvar o quadro em CSV"), &ReportPreviewDialog::askAndSaveCsv);
-    addToolAction(QStringLiteral("actAtualizar"), QStringLiteral("Atualizar"),
-                  QStringLiteral("Calcular o quadro de novo com os lançamentos atuais"),
-                  &ReportPreviewDialog::refreshClicked);
+    addToolAction(QStringLiteral("actAtualizar"), QStringLiteral("A&tualizar"),
+                  QStringLiteral("Calcular o quadro de novo com os lançamentos atuais (F5)"),
+                  &ReportPreviewDialog::refreshClicked, QKeySequence::Refresh);
     if (QWidget* viewport = pagesViewport()) {
         viewport->installEventFilter(this);
         viewport->setToolTip(QStringLiteral("Clique duas vezes num valor para ver de onde ele vem."));
@@ -108,15 +209,28 @@ ReportPreviewDialog::ReportPreviewDialog(TdmTable& table, Tdm& module, QWidget* 
 ReportPreviewDialog::~ReportPreviewDialog() = default;
 
 void ReportPreviewDialog::addToolAction(const QString& name, const QString& text, const QString& tip,
-                                        void (ReportPreviewDialog::*slot)()) {
+                                        void (ReportPreviewDialog::*slot)(), const QKeySequence& keys) {
     auto* action = new QAction(text, this);
     action->setObjectName(name);
     action->setToolTip(tip);
+    if (!keys.isEmpty()) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
     connect(action, &QAction::triggered, this, slot);
-    if (auto* bar = findChild<QToolBar*>())
-        bar->insertAction(savedLabelAction_, action);
-    else
+    if (auto* bar = findChild<QToolBar*>()) {
+        bar->addAction(action);
+        // The button shows the text without its mnemonic, which belongs to the menu.
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+            button->setFocusPolicy(Qt::TabFocus);
+            button->setAccessibleName(QString(text).remove(u'&'));
+        }
+    } else {
         addAction(action);
+    }
+    // Before "Fechar", which ends the menu.
+    fileMenu_->insertAction(
+        closeAction_ && fileMenu_->actions().contains(closeAction_) ? closeAction_ : nullptr, action);
 }
 
 QString ReportPreviewDialog::proposedPath(const QString& fileName) {
@@ -134,8 +248,7 @@ bool ReportPreviewDialog::write(const QString& caption, const QString& path,
     try {
         work();
         savedText_ = QStringLiteral("Salvo em ") + QDir::toNativeSeparators(path);
-        // A deep folder must not push the tool bar's buttons out of sight.
-        savedLabel_->setText(savedLabel_->fontMetrics().elidedText(savedText_, Qt::ElideMiddle, 480));
+        savedLabel_->setText(savedText_);
         savedLabel_->setToolTip(savedText_);
         return true;
     } catch (const DbError& e) {
@@ -218,6 +331,7 @@ bool ReportPreviewDialog::refresh() {
         return false;
     }
     printer()->setPageLayout(pageLayoutOf(report_.page));
+    fixOrientation();
     if (auto* view = findChild<QPrintPreviewWidget*>()) view->updatePreview();
     return true;
 }
@@ -311,6 +425,9 @@ bool ReportPreviewDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ReportPreviewDialog::paintOn(QPrinter* printer) {
+    // The print dialog offers another sheet or orientation; the pages are laid out for theirs.
+    printer->setFullPage(true);
+    printer->setPageLayout(pageLayoutOf(report_.page));
     QPainter painter;
     if (!painter.begin(printer)) return;
     const bool landscapeSheet = report_.page.width > report_.page.height;

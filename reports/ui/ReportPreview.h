@@ -3,6 +3,7 @@
 #include "reports/ReportLayout.h"
 #include "reports/ui/FigureOrigins.h"
 
+#include <QKeySequence>
 #include <QPrintPreviewDialog>
 #include <functional>
 #include <optional>
@@ -12,6 +13,8 @@ class QAction;
 class QGraphicsItem;
 class QGraphicsView;
 class QLabel;
+class QMenu;
+class QMenuBar;
 
 namespace tesmira {
 
@@ -94,8 +97,17 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
     double dotsPerMm();
     void openFigure(const FigureRequest& request);
 
+    // A tool bar button that Tab reaches and an entry of the "Arquivo" menu, with `keys`.
     void addToolAction(const QString& name, const QString& text, const QString& tip,
-                       void (ReportPreviewDialog::*slot)());
+                       void (ReportPreviewDialog::*slot)(), const QKeySequence& keys = {});
+    // The menus that reach every action from the keyboard: Alt letters, F10, the usual keys.
+    void buildMenus();
+    // The preview's own action of this (untranslated) text, or null.
+    QAction* qtAction(const char* text) const;
+    // Shows the report's sheet orientation on the buttons, which cannot change it.
+    void fixOrientation();
+    // Lets Tab reach the tool bar's buttons, in their order, before the pages.
+    void makeToolBarReachable();
     // Asks for a path proposing `fileName` and saves there with `save`.
     void askAndSave(const QString& caption, const QString& fileName, const QString& filter,
                     bool (ReportPreviewDialog::*save)(const QString&));
@@ -112,7 +124,9 @@ class ReportPreviewDialog : public QPrintPreviewDialog {
     QString title_;
     QString fileBaseName_;
     QLabel* savedLabel_ = nullptr;
-    QAction* savedLabelAction_ = nullptr;
+    QMenuBar* menus_ = nullptr;
+    QMenu* fileMenu_ = nullptr;
+    QAction* closeAction_ = nullptr;
     QString savedText_;
     TdmTable* table_ = nullptr;
     Tdm* module_ = nullptr;

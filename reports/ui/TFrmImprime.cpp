@@ -167,6 +167,22 @@ void TFrmImprime::openLine(QTreeWidgetItem* item) {
     const std::unique_ptr<TFrmQuadro> window =
         createParameterWindow(tableListItems()[size_t(index)].table, hooks_, this);
     if (window && runner_) runner_(*window);
+    backToList();
+}
+
+void TFrmImprime::backToList() {
+    // The keys act on the list again at once (arrows, Delete, Enter), as they did before.
+    if (!isVisible()) return;
+    if (QWidget* top = window()) top->activateWindow();
+    focusList();
+}
+
+void TFrmImprime::focusList() {
+    ListView1_->setFocus(Qt::OtherFocusReason);
+    // Enter opens the selected line: the one the keyboard is on is selected too.
+    QTreeWidgetItem* current = ListView1_->currentItem();
+    if (!current && ListView1_->topLevelItemCount() > 0) current = ListView1_->topLevelItem(0);
+    if (current && ListView1_->selectedItems().isEmpty()) ListView1_->setCurrentItem(current);
 }
 
 void TFrmImprime::clearTick(QTreeWidgetItem* item) {
@@ -188,18 +204,23 @@ void TFrmImprime::btnMinimosClick() {
         if (ask->exec() == QDialog::Accepted) chosen = ask->textValue();
     }
     const int quarter = int(quarters.indexOf(chosen)) + 1;
-    if (quarter < 1) return;
+    if (quarter < 1) {
+        backToList();
+        return;
+    }
     if (hooks_.showCompliance)
         hooks_.showCompliance(quarter, this);
     else
         ComplianceDialog::runAndShow(quarter, QDate(), QDate(), 1, this);
+    backToList();
 }
 
 std::vector<TableId> TFrmImprime::tickedTables() const {
     std::vector<TableId> tables;
     const auto& items = tableListItems();
     for (int i = 0; i < ListView1_->topLevelItemCount() && size_t(i) < items.size(); ++i)
-        if (ListView1_->topLevelItem(i)->checkState(0) == Qt::Checked) tables.push_back(items[size_t(i)].table);
+        if (ListView1_->topLevelItem(i)->checkState(0) == Qt::Checked)
+            tables.push_back(items[size_t(i)].table);
     return tables;
 }
 
@@ -211,8 +232,11 @@ void TFrmImprime::btnImprimirMarcadosClick() {
                                         "imprimir juntos."));
         return;
     }
-    TFrmQuadro window(tables, hooks_, this);
-    if (runner_) runner_(window);
+    {
+        TFrmQuadro window(tables, hooks_, this);
+        if (runner_) runner_(window);
+    }
+    backToList();
 }
 
 void TFrmImprime::spHelpClick() {

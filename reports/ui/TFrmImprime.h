@@ -49,6 +49,8 @@ class TFrmImprime : public QWidget {
     void clearTicks();
 
     QTreeWidget* ListView1() const { return ListView1_; }
+    // Gives the list the keyboard, on its current line (the first when there is none).
+    void focusList();
     QToolButton* spHelp() const { return spHelp_; }
     QPushButton* btnMinimos() const { return btnMinimos_; }
     QPushButton* btnImprimirMarcados() const { return btnImprimirMarcados_; }
@@ -60,6 +62,8 @@ class TFrmImprime : public QWidget {
   private:
     // Selects and ticks `item` and opens its table's window.
     void openLine(QTreeWidgetItem* item);
+    // Gives the list the keyboard again after a window opened from it has closed.
+    void backToList();
 
     ReportHooks hooks_;
     std::function<void(TFrmQuadro&)> runner_;

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tesmira {
@@ -93,12 +94,30 @@ TFrmQuadro::TFrmQuadro(TableId table, const QString& title, ReportHooks hooks, Q
     cbMesRef_->addItems(quarterItems());
     cbMesRef_->setCurrentIndex(-1);
     connect(cbMesRef_, &QComboBox::currentIndexChanged, this, &TFrmQuadro::cbMesRefChange);
+    // Choosing the quarter shown again, after typing over its dates, brings its dates back.
+    connect(cbMesRef_, &QComboBox::activated, this, [this](int index) {
+        const auto period = quarterPeriod(cbMesRef_->itemText(index), anoExercicio_);
+        if (period && (evDataIni_->date() != period->first || evDataFim_->date() != period->second))
+            cbMesRefChange(index);
+    });
 
     evDataIni_->setObjectName(QStringLiteral("evDataIni"));
     evDataFim_->setObjectName(QStringLiteral("evDataFim"));
     for (TEvDateEdit* edit : {evDataIni_, evDataFim_}) {
         edit->setShowButton(true);
         edit->setHintBtn(QStringLiteral("Calendário"));
+        // A date that does not exist is refused on leaving the field: completed into another
+        // day, it would print (and be remembered as) a period the user never entered.
+        edit->setAssumeDefault(false);
+        connect(edit, &TEvDateEdit::dateError, this, [this, edit] {
+            const QString typed = edit->displayText();
+            // After the field has the focus back, not from within its focus change.
+            QTimer::singleShot(0, this, [this, typed] {
+                if (!isVisible()) return;
+                prompt().message(Prompt::Icon::Information, messageCaption(),
+                                 QStringLiteral("%1 não é uma data válida.").arg(typed));
+            });
+        });
     }
 
     auto* quarterBox = new QGroupBox(QStringLiteral("Trimestre de Referência"), this);
@@ -115,6 +134,8 @@ TFrmQuadro::TFrmQuadro(TableId table, const QString& title, ReportHooks hooks, Q
     auto* unitRow = new QHBoxLayout(unitBox);
     auto* r1 = new QRadioButton(QStringLiteral("R$1"), unitBox);
     auto* r1000 = new QRadioButton(QStringLiteral("R$1000"), unitBox);
+    r1->setObjectName(QStringLiteral("rbUnidade1"));
+    r1000->setObjectName(QStringLiteral("rbUnidade1000"));
     grUnid_->addButton(r1, 0);
     grUnid_->addButton(r1000, 1);
     r1->setChecked(true);
@@ -152,6 +173,14 @@ TFrmQuadro::TFrmQuadro(TableId table, const QString& title, ReportHooks hooks, Q
     body->addWidget(unitBox);
     body->addLayout(buttons);
     layout->addLayout(body);
+    // Top to bottom, the buttons last, the default one first among them.
+    QWidget::setTabOrder(cbMesRef_, evDataIni_);
+    QWidget::setTabOrder(evDataIni_, evDataFim_);
+    QWidget::setTabOrder(evDataFim_, r1);
+    QWidget::setTabOrder(r1, r1000);
+    QWidget::setTabOrder(r1000, btnOrigem_);
+    QWidget::setTabOrder(btnOrigem_, BtnImprimir_);
+    QWidget::setTabOrder(BtnImprimir_, btncancel_);
     // As wide as the longest title line, never narrower than designed, and of a fixed size:
     // the window offers no maximise or minimise.
     Label1_->setMinimumWidth(420);

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,37 @@ TEST_F(HelpFallbackTest, WithoutGuideTheMissingHelpFileIsExplained) {
     EXPECT_EQ(prompts.shown[0].caption, QStringLiteral("Arquivo de Ajuda"));
     EXPECT_EQ(prompts.shown[0].text, QString::fromUtf8(kHelpMissing));
 }
+
+#ifdef Q_OS_LINUX
+// The desktop's opener answers at once that it started; a browser that is missing or does not
+// start shows only in its exit status, and the user is told then, not left waiting.
+TEST(DesktopOpenerTest, ABrowserThatDoesNotStartIsToldToTheUser) {
+    test::ScriptedPrompt prompts;
+    const ScopedPrompt scoped(prompts);
+    QTemporaryDir bin;
+    for (const auto& [status, failed] : {std::pair{3, true}, std::pair{0, false}}) {
+        prompts.shown.clear();
+        QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        opener.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(status).toUtf8());
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8() + ':' + path);
+        const bool started =
+            openGuideWithDesktop(QUrl::fromLocalFile(QStringLiteral("/tmp/guia/index.html")));
+        qputenv("PATH", path);
+        EXPECT_TRUE(started);
+        (void)QTest::qWaitFor([&] { return !prompts.shown.empty(); }, failed ? 10'000 : 1'000);
+        ASSERT_EQ(prompts.shown.size(), failed ? 1u : 0u) << status;
+        if (failed) {
+            EXPECT_EQ(prompts.shown[0].icon, Prompt::Icon::Warning);
+            EXPECT_TRUE(prompts.shown[0].text.contains(QStringLiteral("navegador")))
+                << prompts.shown[0].text.toStdString();
+        }
+    }
+}
+#endif
 
 TEST_F(HelpFallbackTest, PresentHelpFileKeepsItsViewer) {
     touch(programDirectory() + QString::fromLatin1(kHelpFileName));

@@ -28,8 +28,8 @@ class TfrmParamentros : public QDialog {
   public slots:
     void FormShow();
     void Button1Click();
-    // Without a close box there is nothing to cancel: Escape does not leave.
-    void reject() override {}
+    // There is nothing to cancel: Escape leaves as "Sair" does, storing the choice shown.
+    void reject() override { Button1Click(); }
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -181,6 +181,70 @@ TEST_F(ParameterWindowTest, RefusedPeriodPutsTheFocusOnTheDateItNames) {
     }
 }
 
+// A date that does not exist is refused when Tab leaves it, rather than made into another day
+// that is then printed and remembered.
+TEST_F(ParameterWindowTest, TabOutOfADateThatDoesNotExistIsRefused) {
+    auto w = window();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->evDataIni()->setDate(QDate(2020, 1, 1));
+    w->evDataFim()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w->evDataFim(), QStringLiteral("31022020"));
+    QTest::keyClick(w->evDataFim(), Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.shown.empty(); }, 2'000));
+    const QString shown = QStringLiteral("31/02/2020").replace(u'/', w->evDataFim()->separator());
+    EXPECT_EQ(prompts.shown[0].text, shown + QStringLiteral(" não é uma data válida."));
+    EXPECT_EQ(w->focusWidget(), w->evDataFim());
+    EXPECT_EQ(w->evDataFim()->displayText(), shown) << "kept as typed, to be corrected";
+    EXPECT_FALSE(w->evDataFim()->date().isValid());
+    w->reject();
+    EXPECT_FALSE(parameterChoices::load(QStringLiteral("1")).has_value()) << "nothing remembered";
+}
+
+// Choosing the quarter shown again after typing over its dates brings them back.
+TEST_F(ParameterWindowTest, ChoosingTheSameQuarterAgainRestoresItsDates) {
+    auto w = window();
+    w->show();
+    w->cbMesRef()->setCurrentIndex(1);
+    w->evDataFim()->setDate(QDate(2020, 5, 15));
+    emit w->cbMesRef()->activated(1);
+    EXPECT_EQ(w->evDataIni()->date(), QDate(2020, 4, 1));
+    EXPECT_EQ(w->evDataFim()->date(), QDate(2020, 6, 30));
+    EXPECT_TRUE(prompts.shown.empty());
+}
+
+// Top to bottom, the buttons last: quarter, dates, unit, then the buttons.
+TEST_F(ParameterWindowTest, TabGoesDownTheWindow) {
+    auto w = window();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    w->cbMesRef()->setFocus(Qt::TabFocusReason);
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+        order << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(order, (QStringList{QStringLiteral("cbMesRef"), QStringLiteral("evDataIni"),
+                                  QStringLiteral("evDataFim"), QStringLiteral("rbUnidade1"),
+                                  QStringLiteral("BtnImprimir"), QStringLiteral("btncancel")}))
+        << "\"Origem dos Valores\" is skipped until there is a print";
+}
+
+// The ledger holds one exercise: a period of another year would print zeros under its heading.
+TEST_F(ParameterWindowTest, PeriodOutsideTheExerciseIsRefused) {
+    auto w = window();
+    w->show();
+    setPeriod(*w, QDate(2019, 1, 1), QDate(2019, 3, 31));
+    w->BtnImprimir()->setFocus();
+    w->BtnImprimirClick();
+    ASSERT_EQ(prompts.shown.size(), 1u);
+    EXPECT_EQ(prompts.shown[0].text, periodOutsideExercise(QDate(2019, 1, 1), QDate(2019, 3, 31), 2020));
+    EXPECT_EQ(w->focusWidget(), w->evDataIni());
+    EXPECT_TRUE(shownReports.empty());
+}
+
 TEST_F(ParameterWindowTest, ThousandsDivideTheAmountsAndTheReportSaysSo) {
     auto w = window();
     setPeriod(*w, QDate(2020, 1, 1), QDate(2020, 6, 30));

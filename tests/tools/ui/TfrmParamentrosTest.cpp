@@ -64,12 +64,13 @@ TEST_F(TfrmParamentrosTest, AnyOtherValueShowsTheScheduleAndSairStoresC) {
     expected.replace("QUADRO2=X", "QUADRO2=C");
     EXPECT_EQ(read(), expected) << "every other byte as it was";
 
-    // Choosing the budget again stores "O".
+    // Choosing the budget again stores "O", here from the keyboard: Esc leaves as "Sair" does.
     TfrmParamentros again;
     again.show();
     EXPECT_TRUE(again.porCronograma->isChecked());
     again.porOrcamento->click();
-    QTest::mouseClick(again.Button1, Qt::LeftButton);
+    QTest::keyClick(&again, Qt::Key_Escape);
+    EXPECT_FALSE(again.isVisible());
     expected.replace("QUADRO2=C", "QUADRO2=O");
     EXPECT_EQ(read(), expected);
 }
@@ -89,10 +90,11 @@ TEST_F(TfrmParamentrosTest, AWriteFailureIsShownAndTheWindowStaysOpen) {
         << prompt.shown.front().text.toStdString();
     EXPECT_TRUE(prompt.shown.front().text.contains(ini()));
     EXPECT_TRUE(w.isVisible());
-    // Neither Escape nor a close request leaves without storing.
+    // Neither Escape nor a close request leaves without storing: Escape tries to store again.
     QTest::keyClick(&w, Qt::Key_Escape);
     w.close();
     EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(prompt.shown.size(), 2u);
 }
 
 } // namespace

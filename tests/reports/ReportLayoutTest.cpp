@@ -201,8 +201,11 @@ TEST(ReportLayoutTest, SignaturesGiveUpTheirBlankTopRatherThanTakeAPageAlone) {
             << c.why;
         // Whatever moved, the signature line stays on the page, above the footer.
         const Page& last = r.pages.back();
-        for (const Primitive& item : last.items)
-            if (item.kind == Item::Kind::Line) EXPECT_LE(item.box.top(), 90.0 + 1e-6) << c.why;
+        for (const Primitive& item : last.items) {
+            if (item.kind == Item::Kind::Line) {
+                EXPECT_LE(item.box.top(), 90.0 + 1e-6) << c.why;
+            }
+        }
     }
 }
 

@@ -1,3 +1,4 @@
+#include "reports/FigureWords.h"
 #include "reports/TableModules.h"
 #include "reports/TdmTable.h"
 #include "reports/ui/PostingsDialog.h"
@@ -26,7 +27,12 @@ QStringList explainedRows(const QByteArray& out) {
     bool inRows = false;
     for (const QString& line : QString::fromUtf8(out).split(QLatin1Char('\n'))) {
         if (line.startsWith(QStringLiteral("Linhas:"))) break;
-        if (inRows) rows << originLine(line.split(QLatin1Char('\t')));
+        if (inRows) {
+            // The tool keeps the field names; the window shows the report's titles.
+            QStringList cells = line.split(QLatin1Char('\t'));
+            if (cells.size() > 3) cells[3] = report::sourceColumnTitle(parseTable(cells[0]), cells[3]);
+            rows << originLine(cells);
+        }
         if (line.startsWith(QStringLiteral("Quadro\tLinha"))) inRows = true;
     }
     return rows;

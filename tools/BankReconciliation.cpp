@@ -34,6 +34,17 @@ BankFileForm bankFileForm(const QString& conta, const QString& contaXml, const Q
     return form;
 }
 
+bool isCancellation(const DbError& e) {
+    // The engine's own words for a statement cancelled from outside; the driver passes on no
+    // finer code than the message.
+    return e.text().contains(QLatin1String("operation was cancelled"), Qt::CaseInsensitive);
+}
+
+DbError fillInFailure(const DbError& e, bool waitExpired) {
+    if (waitExpired && isCancellation(e)) return DbError(QString::fromUtf8(kEntityRecordsBusy));
+    return e;
+}
+
 qint64 pendingBankAccountLines(Tdm& tdm) {
     const QueryResult r = tdm.select(QStringLiteral(
         "SELECT COUNT(*) AS TOT FROM CONDIA_TCE P LEFT JOIN TABEMPRESA E ON E.EMPRESA = P.UG WHERE (NOT "
@@ -91,9 +102,8 @@ int ACERTA_CONTAS_BANCARIA(Tdm& tdm, WaitScreen* wait, std::chrono::milliseconds
         const auto disarm = qScopeGuard([&] { limit.disarm(); });
         try {
             return tdm.execute(sql, params);
-        } catch (const DbError&) {
-            if (limit.expired()) throw DbError(QString::fromUtf8(kEntityRecordsBusy));
-            throw;
+        } catch (const DbError& e) {
+            throw fillInFailure(e, limit.expired());
         }
     };
     execute(QStringLiteral("UPDATE TABEMPRESA SET BKP_TRAVADIARIO = TRAVADIARIO;"));

@@ -40,6 +40,16 @@ inline constexpr std::chrono::milliseconds kReconciliationLockWait{10000};
 // The reason given when another program held the rows past that wait.
 extern const char* const kEntityRecordsBusy;
 
+class DbError;
+
+// Whether a statement failed because it was cancelled from outside (as the bounded wait does).
+bool isCancellation(const DbError& e);
+
+// What a failed statement of the fill-in reports: kEntityRecordsBusy only for the cancellation
+// that the bounded wait caused; any other failure (a lost connection among them, even after the
+// wait ran out) with the engine's own reason.
+DbError fillInFailure(const DbError& e, bool waitExpired);
+
 // Fills the suite's bank-account code into the journal lines that lack it, from the bank-account
 // register, with every entity's journal lock lifted meanwhile; runs behind `wait` (may be
 // null). Everything is one transaction: on any failure (DbError is thrown) no journal line and

@@ -2,14 +2,18 @@
 
 #include "data/Conexao.h"
 #include "data/DbError.h"
+#include "data/LockWaitLimit.h"
 #include "support/LedgerFixture.h"
 #include "support/WaitRecorder.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace tesmira {
 namespace {
@@ -271,6 +275,77 @@ INSTANTIATE_TEST_SUITE_P(
         HeldRowsCase{"JournalLine",
                      "UPDATE CONDIA_TCE SET HISTORICO = HISTORICO WHERE HISTORICO = 'c 555/X'"}),
     [](const ::testing::TestParamInfo<HeldRowsCase>& info) { return info.param.name; });
+
+// The fill-in blames another program only for the cancellation its own bounded wait caused. The
+// engine's real failures are taken: a statement cancelled by the wait, and one on a connection
+// that was cut (its attachment ended from outside, as a server restart or a broken network does).
+TEST_F(BankReconciliationTest, OnlyTheWaitsOwnCancellationBlamesAnotherProgram) {
+    fillRegisterAndJournal();
+    const QString otherName = QStringLiteral("OnlyTheWaitsOwnCancellation");
+    std::optional<DbError> cancelled, cut;
+    {
+        const InstallSettings& settings = ledger_.dm().settings();
+        QString reason;
+        ASSERT_TRUE(openConnection(
+            otherName, ConnectionParams::fromSettings(settings, settings.databaseFileName()), &reason))
+            << reason.toStdString();
+        QSqlDatabase other = QSqlDatabase::database(otherName, false);
+        ASSERT_TRUE(other.transaction());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(
+            QStringLiteral("UPDATE CONDIA_TCE SET HISTORICO = HISTORICO WHERE HISTORICO = 'c 555/X'")));
+        {
+            Tdm::Transaction transaction(ledger_.dm());
+            LockWaitLimit limit(ledger_.dm().Conexao(), std::chrono::milliseconds(200));
+            limit.arm();
+            try {
+                ledger_.dm().execute(
+                    QStringLiteral("UPDATE CONDIA_TCE SET CONTA = CONTA WHERE HISTORICO = 'c 555/X'"));
+            } catch (const DbError& e) {
+                cancelled = e;
+            }
+            limit.disarm();
+            ASSERT_TRUE(limit.expired());
+        }
+        ASSERT_TRUE(other.rollback());
+
+        Tdm victim(settings);
+        const QVariant id = victim.select(QStringLiteral("SELECT CURRENT_CONNECTION AS ID FROM RDB$DATABASE"))
+                                .value(0, QStringLiteral("ID"));
+        ledger_.asOwner(
+            QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = %1").arg(id.toLongLong()));
+        try {
+            victim.select(QStringLiteral("SELECT COUNT(*) AS N FROM CONDIA_TCE"));
+        } catch (const DbError& e) {
+            cut = e;
+        }
+        hold.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(otherName);
+    ASSERT_TRUE(cancelled.has_value()) << "the held row was not waited for";
+    ASSERT_TRUE(cut.has_value()) << "the cut connection still answered";
+    ASSERT_FALSE(cut->text().isEmpty());
+    const QString busy = QString::fromUtf8(kEntityRecordsBusy);
+    struct Case {
+        const char* name;
+        const DbError& error;
+        bool waitExpired;
+        QString expected;
+    } cases[] = {
+        {"the wait's own cancellation", *cancelled, true, busy},
+        // Someone else cancelled it (an administrator): no wait of ours ran out.
+        {"a cancellation while the wait still ran", *cancelled, false, cancelled->text()},
+        // The connection broke just as the wait ran out: the engine's reason, not another program.
+        {"a cut connection after the wait ran out", *cut, true, cut->text()},
+        {"a cut connection", *cut, false, cut->text()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fillInFailure(c.error, c.waitExpired).text().toStdString(), c.expected.toStdString())
+            << c.name;
+    EXPECT_TRUE(isCancellation(*cancelled)) << cancelled->text().toStdString();
+    EXPECT_FALSE(isCancellation(*cut)) << cut->text().toStdString();
+}
 
 } // namespace
 } // namespace tesmira

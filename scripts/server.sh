@@ -22,8 +22,45 @@ fb_log() { echo "servidor: $*" >&2; }
 
 fb_fail() {
   fb_log "FALHOU: $*"
+  fb_evidence
   exit 1
 }
+
+# What is known of our server when something failed: its processes, its port, the end of the
+# engine's own log and of what it printed; its folder and the ledgers are kept for a look.
+FB_WORK=""
+FB_EVIDENCE_SHOWN=""
+fb_evidence() {
+  [ -z "$FB_EVIDENCE_SHOWN" ] || return 0
+  FB_EVIDENCE_SHOWN=1
+  [ -n "$FB_ROOT" ] || return 0
+  local pids
+  pids="$(fb_our_pids | tr '\n' ' ')"
+  if [ -n "${pids// /}" ]; then
+    fb_log "estado: processo(s) do servidor $pids"
+    # shellcheck disable=SC2086
+    ps -o pid,stat,etime,rss,args -p "$(echo $pids | tr " " ",")" >&2 2>/dev/null || true
+  else
+    fb_log "estado: nenhum processo do servidor"
+  fi
+  if fb_port_open; then fb_log "estado: a porta $FB_PORT aceita conexões"; else fb_log "estado: a porta $FB_PORT não aceita conexões"; fi
+  local log
+  for log in "$FB_ROOT/firebird.log" /var/log/firebird/firebird3.0.log /var/log/firebird/firebird.log; do
+    if [ -s "$log" ]; then
+      fb_log "fim do registro do motor ($log):"
+      tail -n 30 "$log" >&2 || true
+      break
+    fi
+  done
+  if [ -s "$FB_ROOT/server.log" ]; then
+    fb_log "fim do que o servidor escreveu ($FB_ROOT/server.log):"
+    tail -n 30 "$FB_ROOT/server.log" >&2 || true
+  fi
+  fb_log "pasta do servidor mantida em $FB_ROOT${FB_WORK:+; livros e resultados em $FB_WORK}"
+}
+
+# True while the process runs (a child that ended is a zombie until waited for: not alive).
+fb_alive() { kill -0 "$1" 2>/dev/null && [ "$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null)" != Z ]; }
 
 # True when something accepts connections on the port.
 fb_port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$FB_PORT") 2>/dev/null; }
@@ -91,13 +128,16 @@ fb_our_pids() {
   return 0
 }
 
-# Stops our server: the signal asked for, then KILL for whatever is still there after 10 s.
+# Stops our server: the signal asked for, then KILL for whatever is still there after 2 s. Debian's
+# Firebird 3 server, started on its own as here, leaves about every second SIGTERM unanswered (the
+# same with no database ever opened: a start and a stop alone show it), so a longer wait only
+# delays the stage; nothing is left for it to write at the stage's stops.
 fb_stop() {
   local signal="${1:-TERM}" pids i
   pids="$(fb_our_pids) $FB_PID"
   # shellcheck disable=SC2086
   kill "-$signal" $pids 2>/dev/null || true
-  for i in $(seq 1 100); do
+  for i in $(seq 1 20); do
     [ -z "$(fb_our_pids)" ] && break
     sleep 0.1
   done
@@ -112,6 +152,18 @@ fb_cleanup() {
   fb_stop TERM
   [ -n "$FB_ROOT" ] && rm -rf "$FB_ROOT"
   FB_ROOT=""
+}
+
+# At the script's end: a failure keeps the evidence (and shows it, if no check did), success
+# cleans up.
+fb_on_exit() {
+  local status="$1"
+  if [ "$status" = 0 ]; then
+    fb_cleanup
+  else
+    fb_evidence
+    fb_stop TERM
+  fi
 }
 
 # Writes a settings file that reaches the ledger of `base` through the server.
@@ -140,8 +192,11 @@ server_tests() {
 
   fb_log "servidor próprio em 127.0.0.1:$FB_PORT"
   fb_prepare
-  trap fb_cleanup EXIT
+  FB_WORK="$work"
+  trap 'fb_on_exit $?' EXIT
   fb_start
+
+  server_query_diagnosis "$work"
 
   fb_settings "$work/client" "$work/demo" 127.0.0.1
   for t in "${tables[@]}"; do
@@ -183,6 +238,35 @@ server_tests() {
   fb_log "ok"
 }
 
+# A check's query that cannot run names the cause: here with a stand-in for the server that has
+# ended with status 3, and with one that is alive while nothing listens on the port.
+server_query_diagnosis() {
+  local work="$1" port out status
+  port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+  out="$work/diagnosis.err"
+  status=0
+  (
+    sh -c 'exit 3' &
+    FB_PID=$!
+    FB_PORT="$port"
+    sleep 0.2
+    fb_query rows "$work/demo/ARQ2020/KORA2020.FDB" "SELECT 1 FROM RDB\$DATABASE;"
+  ) 2>"$out" || status=$?
+  { [ "$status" = 1 ] && grep -q "FALHOU: server process gone (status 3)" "$out"; } ||
+    { cat "$out" >&2; fb_fail "uma consulta sem o processo do servidor não disse que ele terminou"; }
+  status=0
+  (
+    sleep 30 &
+    FB_PID=$!
+    FB_PORT="$port"
+    trap 'kill $FB_PID' EXIT
+    fb_query rows "$work/demo/ARQ2020/KORA2020.FDB" "SELECT 1 FROM RDB\$DATABASE;"
+  ) 2>"$out" || status=$?
+  { [ "$status" = 1 ] && grep -q "FALHOU: port not answering" "$out"; } ||
+    { cat "$out" >&2; fb_fail "uma consulta sem a porta não disse que a porta não responde"; }
+  fb_log "consultas que não conseguem rodar dizem por quê: processo terminado, porta sem resposta"
+}
+
 # The server stops (killed, as a crash or a power cut would) while a table is being computed:
 # the tool ends with status 1 and one line, and the ledger is whole afterwards.
 server_goes_away() {
@@ -197,13 +281,13 @@ server_goes_away() {
   # Wait until the server runs one of the tool's statements, then take the server away at once: a
   # print takes a few seconds, and a fixed pause could outlast it.
   for i in $(seq 1 400); do
-    busy="$(echo "select count(*) from mon\$statements s join mon\$attachments a on a.mon\$attachment_id = s.mon\$attachment_id where a.mon\$user = 'CSCHASM9' and s.mon\$state = 1;" |
-      fb_isql_sysdba "127.0.0.1:$work/big/ARQ2020/KORA2020.FDB" 2>/dev/null | awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}')"
+    fb_poll_count busy "$work/big/ARQ2020/KORA2020.FDB" "select count(*) from mon\$statements s join mon\$attachments a on a.mon\$attachment_id = s.mon\$attachment_id where a.mon\$user = 'CSCHASM9' and s.mon\$state = 1;"
     [ "${busy:-0}" -gt 0 ] 2>/dev/null && break
     kill -0 "$tool" 2>/dev/null || break
     sleep 0.02
   done
-  kill -0 "$tool" 2>/dev/null || fb_fail "o cálculo acabou antes de o servidor ser interrompido"
+  kill -0 "$tool" 2>/dev/null ||
+    { [ -n "$busy" ] || cat "$FB_ROOT/poll.err" >&2; fb_fail "o cálculo acabou antes de o servidor ser interrompido"; }
   fb_stop KILL
   wait "$tool" || status=$?
   [ "$status" = 1 ] || fb_fail "esperado status 1 sem o servidor, veio $status"
@@ -221,24 +305,80 @@ server_goes_away() {
   fb_log "o livro valida sem erros e o quadro 9 sai depois de o servidor voltar"
 }
 
-# A statement as SYSDBA on a ledger through our server; the rows without headings.
+# A statement as SYSDBA on a ledger through our server; the rows without headings. isql stops at
+# the first error, prints its own message on standard error and ends with its own status.
 fb_sql() {
   local db="$1" sql="$2"
-  printf 'SET HEADING OFF;\n%s\n' "$sql" | fb_isql_sysdba "127.0.0.1:$db"
+  printf 'SET HEADING OFF;\n%s\n' "$sql" | fb_isql_sysdba -b "127.0.0.1/$FB_PORT:$db"
+}
+
+# A check's query: its rows into the variable named first. Where isql cannot run it, the reason
+# is found before anything is compared: the server's process gone, its port silent, or, after a
+# few seconds of retries with both alive, isql's own error; each ends the stage.
+fb_query() {
+  local -n fb_query_rows="$1"
+  local db="$2" sql="$3" err="$FB_ROOT/query.err" try status
+  for try in $(seq 1 10); do
+    status=0
+    fb_query_rows="$(fb_sql "$db" "$sql" 2>"$err")" || status=$?
+    [ "$status" = 0 ] && return 0
+    if [ -n "$FB_PID" ] && ! fb_alive "$FB_PID"; then
+      local gone=0
+      wait "$FB_PID" || gone=$?
+      FB_PID=""
+      cat "$err" >&2
+      fb_fail "server process gone (status $gone)"
+    fi
+    if ! fb_port_open; then
+      local i
+      for i in $(seq 1 30); do
+        sleep 0.1
+        fb_port_open && break
+      done
+      fb_port_open || { cat "$err" >&2; fb_fail "port not answering (127.0.0.1:$FB_PORT)"; }
+    fi
+    sleep 0.5
+  done
+  cat "$err" >&2
+  fb_fail "isql não conseguiu consultar $db (status $status)"
+}
+
+# One look of a wait loop: the count, or nothing when isql could not answer this time (its error
+# is kept in poll.err, for the loop to show should it never get an answer).
+fb_poll_count() {
+  local -n fb_poll_value="$1"
+  fb_poll_value="$(fb_sql "$2" "$3" 2>"$FB_ROOT/poll.err" | awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}')" ||
+    fb_poll_value=""
+}
+
+# A count from a check's query.
+fb_count() {
+  local -n fb_count_value="$1"
+  local rows
+  fb_query rows "$2" "$3"
+  fb_count_value="$(awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}' <<<"$rows")"
+  [ -n "$fb_count_value" ] || fb_fail "a contagem não veio na resposta de isql: $rows"
 }
 
 # What the reconciliation may change, in one line: every journal line's bank-account code and every
 # entity's journal lock and saved lock.
 fb_reconcile_checksum() {
-  fb_sql "$1" "SELECT PKCONDIA, COALESCE(CONTA, '<null>') FROM CONDIA_TCE ORDER BY PKCONDIA;
+  local -n fb_checksum="$1"
+  local rows
+  fb_query rows "$2" "SELECT PKCONDIA, COALESCE(CONTA, '<null>') FROM CONDIA_TCE ORDER BY PKCONDIA;
 SELECT EMPRESA, COALESCE(CAST(TRAVADIARIO AS VARCHAR(10)), '<null>'),
-       COALESCE(CAST(BKP_TRAVADIARIO AS VARCHAR(10)), '<null>') FROM TABEMPRESA ORDER BY EMPRESA;" |
-    sha256sum | cut -d' ' -f1
+       COALESCE(CAST(BKP_TRAVADIARIO AS VARCHAR(10)), '<null>') FROM TABEMPRESA ORDER BY EMPRESA;"
+  fb_checksum="$(sha256sum <<<"$rows" | cut -d' ' -f1)"
 }
 
 fb_pending_lines() {
-  fb_sql "$1" "SELECT COUNT(*) FROM CONDIA_TCE WHERE CONTA IS NULL AND CONTA_XML IS NOT NULL;" |
-    awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}'
+  fb_count "$1" "$2" "SELECT COUNT(*) FROM CONDIA_TCE WHERE CONTA IS NULL AND CONTA_XML IS NOT NULL;"
+}
+
+# A statement that changes a ledger for the test, and must succeed.
+fb_change() {
+  local rows
+  fb_query rows "$1" "$2"
 }
 
 # Eight clients at once on one ledger for a bounded time (TESMIRA_BUSY_SECONDS, 25): four print
@@ -258,10 +398,10 @@ server_many_clients() {
     [consult-funcao]="consult --funcao 12"
     [check]="check --quarter 4 --format json"
   )
-  fb_sql "$db" "CREATE TABLE TESMIRA_PENDING (PK INTEGER);" >/dev/null
-  fb_sql "$db" "INSERT INTO TESMIRA_PENDING SELECT PKCONDIA FROM CONDIA_TCE WHERE CONTA IS NULL AND CONTA_XML IS NOT NULL; COMMIT;" >/dev/null
+  fb_change "$db" "CREATE TABLE TESMIRA_PENDING (PK INTEGER);"
+  fb_change "$db" "INSERT INTO TESMIRA_PENDING SELECT PKCONDIA FROM CONDIA_TCE WHERE CONTA IS NULL AND CONTA_XML IS NOT NULL; COMMIT;"
   local pending
-  pending="$(fb_pending_lines "$db")"
+  fb_pending_lines pending "$db"
   # The check's status 3 (a minimum not met) is an answer like 0, not a failure.
   busy_ok() { [ "$1" = 0 ] || { [ "$1" = 3 ] && [ "$2" = check ]; }; }
   local name status
@@ -275,15 +415,17 @@ server_many_clients() {
   filled="$(fb_env "$cli" --home "$home" reconcile | awk -F': ' '{print $2}')"
   [ "${filled:-0}" -gt 0 ] || fb_fail "a conciliação sozinha não preencheu nenhuma linha"
   local after_sum
-  after_sum="$(fb_reconcile_checksum "$db")"
+  fb_reconcile_checksum after_sum "$db"
   for name in "${!cmds[@]}"; do
     status=0
     # shellcheck disable=SC2086
     fb_env "$cli" --home "$home" ${cmds[$name]} >"$ref/$name.filled" || status=$?
     busy_ok "$status" "$name" || fb_fail "$name sozinho: status $status"
   done
-  fb_sql "$db" "UPDATE CONDIA_TCE SET CONTA = NULL WHERE PKCONDIA IN (SELECT PK FROM TESMIRA_PENDING); COMMIT;" >/dev/null
-  [ "$(fb_pending_lines "$db")" = "$pending" ] || fb_fail "as linhas não voltaram a esperar o código"
+  fb_change "$db" "UPDATE CONDIA_TCE SET CONTA = NULL WHERE PKCONDIA IN (SELECT PK FROM TESMIRA_PENDING); COMMIT;"
+  local again
+  fb_pending_lines again "$db"
+  [ "$again" = "$pending" ] || fb_fail "as linhas não voltaram a esperar o código ($again, antes $pending)"
 
   local deadline=$((SECONDS + seconds)) pids=() client
   # One client: runs its command until the deadline, each result compared with the references.
@@ -323,7 +465,9 @@ server_many_clients() {
   fb_log "oito clientes por ${seconds} s: $total execuções sem erro ($(cat "$out"/*.log | tr '\n' ' ' | sed 's/ execuções//g'))"
   # The last round left the codes empty: one fill-in brings the ledger to the state it reached alone.
   fb_env "$cli" --home "$home" reconcile >/dev/null || fb_fail "conciliação depois dos clientes"
-  [ "$(fb_reconcile_checksum "$db")" = "$after_sum" ] || fb_fail "o livro difere do preenchido sozinho"
+  local now
+  fb_reconcile_checksum now "$db"
+  [ "$now" = "$after_sum" ] || fb_fail "o livro difere do preenchido sozinho"
 }
 
 # The server is killed while the reconciliation is inside its transaction, with every entity's
@@ -334,16 +478,14 @@ server_goes_away_in_reconcile() {
   local cli="$1" work="$2"
   local db="$work/big/ARQ2020/KORA2020.FDB" home="$work/client-big"
   fb_log "servidor interrompido no meio da conciliação"
-  local pending before held
-  pending="$(fb_pending_lines "$db")"
-  [ "${pending:-0}" -gt 0 ] || fb_fail "o livro grande não tem linhas à espera da conta bancária"
-  before="$(fb_reconcile_checksum "$db")"
+  local pending before held now
+  fb_pending_lines pending "$db"
+  [ "$pending" -gt 0 ] || fb_fail "o livro grande não tem linhas à espera da conta bancária"
+  fb_reconcile_checksum before "$db"
   # The last waiting line of a registered account in code order: the fill-in reaches it after others.
-  held="$(fb_sql "$db" "SELECT FIRST 1 P.PKCONDIA FROM CONDIA_TCE P JOIN DESCON D ON D.CONTA_XML = P.CONTA_XML
+  fb_count held "$db" "SELECT FIRST 1 P.PKCONDIA FROM CONDIA_TCE P JOIN DESCON D ON D.CONTA_XML = P.CONTA_XML
 AND P.DVCONTA_XML = IIF(TRIM(COALESCE(D.DV_CONTA_XML, '')) = '', '', D.DV_CONTA_XML)
-WHERE P.CONTA IS NULL AND TRIM(D.CONTA_XML) <> '' ORDER BY D.CONTA DESC, P.PKCONDIA;" |
-    awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}')"
-  [ -n "$held" ] || fb_fail "nenhuma linha à espera de uma conta do cadastro"
+WHERE P.CONTA IS NULL AND TRIM(D.CONTA_XML) <> '' ORDER BY D.CONTA DESC, P.PKCONDIA;"
   # Another program keeps that line changed and uncommitted until the server goes.
   local fifo="$work/holder.fifo"
   mkfifo "$fifo"
@@ -358,32 +500,36 @@ WHERE P.CONTA IS NULL AND TRIM(D.CONTA_XML) <> '' ORDER BY D.CONTA DESC, P.PKCON
   grep -q "Outro programa está alterando os registros das entidades" "$work/rec-held.err" ||
     { cat "$work/rec-held.err" >&2; fb_fail "a conciliação não disse que outro programa retém os registros"; }
   [ $((SECONDS - start)) -le 20 ] || fb_fail "a conciliação esperou $((SECONDS - start)) s pela linha retida"
-  [ "$(fb_reconcile_checksum "$db")" = "$before" ] || fb_fail "a conciliação desistiu e deixou algo alterado"
+  fb_reconcile_checksum now "$db"
+  [ "$now" = "$before" ] || fb_fail "a conciliação desistiu e deixou algo alterado"
   fb_log "linha retida por outro programa: desistiu em $((SECONDS - start)) s: $(cat "$work/rec-held.err")"
   status=0
   fb_env "$cli" --home "$home" reconcile >"$work/rec-gone.out" 2>"$work/rec-gone.err" &
   local tool=$!
   for _ in $(seq 1 200); do
-    waiting="$(fb_sql "$db" "SELECT COUNT(*) FROM MON\$STATEMENTS S JOIN MON\$ATTACHMENTS A
+    fb_poll_count waiting "$db" "SELECT COUNT(*) FROM MON\$STATEMENTS S JOIN MON\$ATTACHMENTS A
 ON A.MON\$ATTACHMENT_ID = S.MON\$ATTACHMENT_ID WHERE A.MON\$USER = 'CSCHASM9' AND S.MON\$STATE = 1
-AND UPPER(S.MON\$SQL_TEXT) STARTING WITH 'UPDATE CONDIA_TCE';" 2>/dev/null |
-      awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}')"
+AND UPPER(S.MON\$SQL_TEXT) STARTING WITH 'UPDATE CONDIA_TCE';"
     [ "${waiting:-0}" -gt 0 ] 2>/dev/null && break
     kill -0 "$tool" 2>/dev/null || break
     sleep 0.05
   done
   kill -0 "$tool" 2>/dev/null || { cat "$work/rec-gone.err" >&2; fb_fail "a conciliação acabou antes de o servidor ser interrompido"; }
-  [ "${waiting:-0}" -gt 0 ] || fb_fail "a conciliação não chegou à linha retida"
+  [ "${waiting:-0}" -gt 0 ] || { cat "$FB_ROOT/poll.err" >&2; fb_fail "a conciliação não chegou à linha retida"; }
   fb_stop KILL
   exec 7>&-
   wait "$holder" 2>/dev/null || true
   wait "$tool" || status=$?
   [ "$status" = 1 ] || fb_fail "esperado status 1 sem o servidor na conciliação, veio $status"
   [ "$(wc -l <"$work/rec-gone.err")" = 1 ] || { cat "$work/rec-gone.err" >&2; fb_fail "esperada uma linha de motivo"; }
+  # The connection broke while the fill-in waited: the engine's reason, not the other program's.
+  ! grep -q "Outro programa está alterando" "$work/rec-gone.err" ||
+    fb_fail "a conexão caiu e a conciliação culpou outro programa: $(cat "$work/rec-gone.err")"
   fb_log "conciliação sem servidor: status $status, motivo: $(cat "$work/rec-gone.err")"
 
   fb_start
-  [ "$(fb_reconcile_checksum "$db")" = "$before" ] ||
+  fb_reconcile_checksum now "$db"
+  [ "$now" = "$before" ] ||
     fb_fail "códigos de conta ou travas das entidades mudaram com a conciliação interrompida"
   fb_env gfix -validate -full -user SYSDBA -password "$FB_SYSDBA_PASSWORD" "127.0.0.1:$db" >"$work/validate2.out" 2>&1 ||
     { cat "$work/validate2.out" >&2; fb_fail "a validação do livro encontrou erros"; }
@@ -397,9 +543,12 @@ AND UPPER(S.MON\$SQL_TEXT) STARTING WITH 'UPDATE CONDIA_TCE';" 2>/dev/null |
   fb_log "depois do servidor voltar: $pending linhas à espera, códigos e travas como antes, o livro valida" \
     "(${warnings:-0} aviso(s) de versões órfãs)"
   fb_env "$cli" --home "$home" reconcile >"$work/rec-again.out" || fb_fail "a conciliação depois de o servidor voltar"
-  [ "$(fb_sql "$db" "SELECT COALESCE(CONTA, '<null>') FROM CONDIA_TCE WHERE PKCONDIA = $held;" | awk 'NF {print $1}')" != "<null>" ] ||
+  local code left
+  fb_query code "$db" "SELECT COALESCE(CONTA, '<null>') FROM CONDIA_TCE WHERE PKCONDIA = $held;"
+  [ "$(awk 'NF {print $1}' <<<"$code")" != "<null>" ] ||
     fb_fail "a linha retida não recebeu o código depois de o servidor voltar"
-  [ "$(fb_pending_lines "$db")" -lt "$pending" ] || fb_fail "nenhuma linha recebeu o código depois de o servidor voltar"
+  fb_pending_lines left "$db"
+  [ "$left" -lt "$pending" ] || fb_fail "nenhuma linha recebeu o código depois de o servidor voltar"
   fb_log "conciliação depois de o servidor voltar: $(tail -1 "$work/rec-again.out")"
 }
 
@@ -414,8 +563,7 @@ server_web() {
   fi
   # A second server user with no grant on the ledger's tables.
   local other_password="leitor-$RANDOM$RANDOM"
-  fb_sql "$work/demo/ARQ2020/KORA2020.FDB" "CREATE USER LEITOR PASSWORD '$other_password'; COMMIT;" >/dev/null ||
-    fb_fail "o usuário LEITOR não pôde ser criado no servidor"
+  fb_change "$work/demo/ARQ2020/KORA2020.FDB" "CREATE USER LEITOR PASSWORD '$other_password'; COMMIT;"
   fb_log "tesmira-web pelo servidor, no navegador"
   TESMIRA_WEB_PASSWORD=tvbq TESMIRA_WEB_OTHER_PASSWORD="$other_password" fb_env /usr/bin/python3 \
     "$TESMIRA_ROOT/tests/browser/web_e2e.py" "$build" --home "$work/client" --user CSCHASM9 --other-user LEITOR ||
@@ -425,8 +573,7 @@ server_web() {
 
 # The server's attachments of one user to the demo ledger.
 fb_attachments_of() {
-  fb_sql "$1" "SELECT COUNT(*) FROM MON\$ATTACHMENTS WHERE MON\$USER = '$2' AND MON\$ATTACHMENT_ID <> CURRENT_CONNECTION;" |
-    awk 'NF == 1 && $1 ~ /^[0-9]+$/ {print $1}'
+  fb_count "$1" "$2" "SELECT COUNT(*) FROM MON\$ATTACHMENTS WHERE MON\$USER = '$3' AND MON\$ATTACHMENT_ID <> CURRENT_CONNECTION;"
 }
 
 # Two server users on the web at once, spoken to over HTTP: each session's pages read with that
@@ -458,7 +605,9 @@ server_web_users() {
   [ "$status" = 303 ] || { kill "$web_pid"; fb_fail "entrada de CSCHASM9 pela web: $status"; }
   status="$(web_sign_in LEITOR "$other_password")"
   [ "$status" = 303 ] || { kill "$web_pid"; fb_fail "entrada de LEITOR pela web: $status"; }
-  [ "$(fb_attachments_of "$db" LEITOR)" -gt 0 ] ||
+  local attached
+  fb_attachments_of attached "$db" LEITOR
+  [ "$attached" -gt 0 ] ||
     { kill "$web_pid"; fb_fail "a sessão de LEITOR não tem conexões como LEITOR no servidor"; }
   status="$(web_get CSCHASM9 "/quadros/9?trimestre=4")"
   { [ "$status" = 200 ] && grep -q "Total da Receita de Impostos" "$work/web-CSCHASM9.html"; } ||
@@ -471,7 +620,8 @@ server_web_users() {
   token="$(sed -n 's/.*name="token" value="\([0-9a-f]*\)".*/\1/p' "$work/web-LEITOR.html" | head -1)"
   status="$(curl -s -o /dev/null -w '%{http_code}' -b "$work/jar-LEITOR" --data-urlencode "token=$token" "$base/sair")"
   [ "$status" = 303 ] || { kill "$web_pid"; fb_fail "saída de LEITOR: $status"; }
-  [ "$(fb_attachments_of "$db" LEITOR)" = 0 ] ||
+  fb_attachments_of attached "$db" LEITOR
+  [ "$attached" = 0 ] ||
     { kill "$web_pid"; fb_fail "as conexões de LEITOR continuaram abertas depois da saída"; }
   [ "$(web_get CSCHASM9 "/quadros/5.csv?trimestre=4")" = 200 ] ||
     { kill "$web_pid"; fb_fail "a sessão de CSCHASM9 depois da saída de LEITOR"; }

@@ -553,7 +553,8 @@ AND UPPER(S.MON\$SQL_TEXT) STARTING WITH 'UPDATE CONDIA_TCE';"
 }
 
 # The web program on the server: sign-in checked by the server's own users (a wrong password
-# refused), then the browser suite's walk through the pages, on the same ledger.
+# refused), then the browser suite's walk through the pages, on the same ledger, through Debian's
+# nginx in front as production runs it.
 server_web() {
   local cli="$1" work="$2" build
   build="$(dirname "$(dirname "$cli")")"
@@ -566,7 +567,7 @@ server_web() {
   fb_change "$work/demo/ARQ2020/KORA2020.FDB" "CREATE USER LEITOR PASSWORD '$other_password'; COMMIT;"
   fb_log "tesmira-web pelo servidor, no navegador"
   TESMIRA_WEB_PASSWORD=tvbq TESMIRA_WEB_OTHER_PASSWORD="$other_password" fb_env /usr/bin/python3 \
-    "$TESMIRA_ROOT/tests/browser/web_e2e.py" "$build" --home "$work/client" --user CSCHASM9 --other-user LEITOR ||
+    "$TESMIRA_ROOT/tests/browser/web_e2e.py" "$build" --home "$work/client" --user CSCHASM9 --other-user LEITOR --nginx ||
     fb_fail "tesmira-web pelo servidor"
   server_web_users "$build/web/tesmira-web" "$work" "$other_password"
 }

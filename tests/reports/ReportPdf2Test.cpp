@@ -62,7 +62,7 @@ TEST_P(ReportPdf2Test, PrintsTheFiguresOfTheSameRun) {
     const QString pdf = dir_->filePath(QStringLiteral("table%1.pdf").arg(QLatin1String(c.table)));
     const ToolRun run = printFirstQuarter(QLatin1String(c.table), pdf);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_TRUE(testing::besidesWarnings(run.err).isEmpty()) << run.err.toStdString();
     const QJsonObject json = QJsonDocument::fromJson(run.out).object();
     ASSERT_EQ(json.value(QStringLiteral("table")).toString(), QLatin1String(c.table));
 
@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Q6C", "LIQUIDADO", Shown::Signed}}},
         PdfCase{"Table9",
                 "9",
-                2,
+                // The signatures fit under the table on its one page.
+                1,
                 {"Quadro Resumo da Aplicação Em Educação", "Anexo IX", "Receitas e Aplicações Mínimas",
                  "Empenhado", "Liquidado", "ANTÔNIO CARLOS DE ARAÚJO PREFEITO MUNICIPAL",
                  "MARIA APARECIDA GONÇALVES CONTADORA", "CLÁUDIA REGINA MONTEIRO",

@@ -36,7 +36,7 @@ TEST_P(ReportPdfTest, WritesTheReportOfTheDemoLedger) {
     const QString pdf = dir_->filePath(QStringLiteral("table%1.pdf").arg(QLatin1String(c.table)));
     const ToolRun run = printFirstQuarter(QLatin1String(c.table), pdf);
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    EXPECT_TRUE(testing::besidesWarnings(run.err).isEmpty()) << run.err.toStdString();
     EXPECT_TRUE(run.out.startsWith("{\"table\":")) << "the JSON output is still written";
 
     const QByteArray text =

@@ -204,7 +204,8 @@ class TableExportTest : public ::testing::Test {
                                                     dir_->filePath(name + QStringLiteral(".xlsx"))},
                                  brazil);
             ASSERT_EQ(run.status, 0) << run.err.toStdString();
-            EXPECT_TRUE(run.err.isEmpty()) << "no progress off a terminal: " << run.err.toStdString();
+            EXPECT_TRUE(testing::besidesWarnings(run.err).isEmpty())
+                << "no progress off a terminal: " << run.err.toStdString();
             json_[name] = QJsonDocument::fromJson(json.out).object();
         }
     }

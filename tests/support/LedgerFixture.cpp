@@ -79,6 +79,13 @@ void LedgerFixture::asOwner(const QString& sql) {
     QSqlDatabase::removeDatabase(name);
 }
 
+QByteArray besidesWarnings(const QByteArray& err) {
+    QByteArray rest;
+    for (const QByteArray& line : err.split('\n'))
+        if (!line.isEmpty() && !line.startsWith("aviso: ")) rest += line + '\n';
+    return rest;
+}
+
 ToolRun runTool(const QStringList& args, const QStringList& extraEnvironment) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

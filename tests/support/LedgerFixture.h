@@ -47,6 +47,10 @@ struct ToolRun {
 };
 ToolRun runTool(const QStringList& args, const QStringList& extraEnvironment = {});
 
+// What the tool wrote to standard error besides its warnings ("aviso: …" lines, such as the journal
+// lines still waiting for their bank-account code), which leave the exit status as it is.
+QByteArray besidesWarnings(const QByteArray& err);
+
 // The tool making a demo installation in `dir` (replacing what is there).
 ToolRun makeDemo(const QString& dir, int seed = 7, int lines = 20000);
 

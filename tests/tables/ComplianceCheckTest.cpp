@@ -238,13 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
                  "annual"},
         // 55 % pay is short of 60 %, figures in the workstation's format.
         ToolCase{"PayShort", 550, 430, {"--from", "01/01/2020", "--to", "31/03/2020"}, 3, "550,00 (55,00 %)"},
-        // A period past the last posting is refused.
+        // A period outside the ledger's exercise year is refused.
         ToolCase{"RefusedPeriod",
                  650,
                  330,
                  {"--from", "01/01/2021", "--to", "31/01/2021"},
                  2,
-                 "lançamentos do Diário AUDESP"},
+                 "fora do exercício de 2020"},
         ToolCase{
             "UnknownFormat", 650, 330, {"--quarter", "1", "--format", "csv"}, 2, "formato não suportado"}),
     [](const auto& info) { return std::string(info.param.name); });

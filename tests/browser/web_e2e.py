@@ -291,8 +291,8 @@ def main():
             fail("a verificação dos mínimos legais", check)
 
         b.goto(f"{base}/quadros/9?de=01/01/2021&ate=31/01/2021")
-        if "ultima data encontrada" not in b.text():
-            fail("um período depois do último lançamento não foi recusado", b.text())
+        if "fora do exercício de 2020" not in b.text():
+            fail("um período fora do exercício do livro não foi recusado", b.text())
 
         # Sign-out ends the session: the next page asks for the sign-in again.
         b.goto(f"{base}/")

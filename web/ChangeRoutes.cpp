@@ -12,7 +12,6 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <cstdio>
-#include <sodium.h>
 
 namespace tesmira::web {
 
@@ -27,24 +26,8 @@ void logChange(const RouteContext& context, const QString& what) {
                  context.user.name.toUtf8().constData(), what.toUtf8().constData());
 }
 
-// The form's token against the session's, in constant time: a change posted from anywhere but
-// this site's own page is refused.
-void requireFormToken(const Params& params, const RouteContext& context, const QString& what) {
-    const QByteArray sent = params.value(QStringLiteral("token")).toUtf8();
-    const QByteArray expected = QByteArray::fromStdString(context.user.formToken);
-    if (!expected.isEmpty() && sent.size() == expected.size() &&
-        sodium_memcmp(sent.constData(), expected.constData(), size_t(expected.size())) == 0)
-        return;
-    std::fprintf(stderr, "tesmira-web: %s recusado a %s: pedido sem o código de segurança da página\n",
-                 what.toUtf8().constData(), context.user.name.toUtf8().constData());
-    throw WebError{403,
-                   QStringLiteral("O pedido para %1 não trouxe o código de segurança da página; nada foi "
-                                  "alterado. Use o formulário da própria página.")
-                       .arg(what)};
-}
-
-void requireChange(const Params& params, const RouteContext& context, const QString& what) {
-    requireFormToken(params, context, what);
+// The form's token was checked against the session's before any signed-in POST reached a route.
+void requireChange(const RouteContext& context, const QString& what) {
     if (mayChange(context)) return;
     std::fprintf(stderr, "tesmira-web: %s recusado a %s: sem permissão para alterar\n",
                  what.toUtf8().constData(), context.user.name.toUtf8().constData());
@@ -178,9 +161,9 @@ QString bankAccountNotice(const RouteContext& context) {
     return html + QStringLiteral("</div>");
 }
 
-Reply bankAccountsRoute(const Params& params, const RouteContext& context) {
+Reply bankAccountsRoute(const Params&, const RouteContext& context) {
     const QString what = QStringLiteral("acertar as contas bancárias do diário");
-    requireChange(params, context, what);
+    requireChange(context, what);
     Tdm& ledger = context.ledger();
     ProgressWait wait(context.progress);
     const int filled = ledgerChange(context, what, [&] { return ACERTA_CONTAS_BANCARIA(ledger, &wait); });
@@ -234,7 +217,7 @@ Reply configurationPage(const Params&, const RouteContext& context) {
 
 Reply saveConfiguration(const Params& params, const RouteContext& context) {
     const QString what = QStringLiteral("gravar o parâmetro do Quadro 2");
-    requireChange(params, context, what);
+    requireChange(context, what);
     const QString value = params.value(QStringLiteral("quadro2"));
     if (value != QLatin1String("O") && value != QLatin1String("C"))
         throw WebError{400,
@@ -388,7 +371,7 @@ Reply signaturesPage(const Params& params, const RouteContext& context) {
 
 Reply saveSignatures(const Params& params, const RouteContext& context) {
     const QString what = QStringLiteral("gravar as assinaturas");
-    requireChange(params, context, what);
+    requireChange(context, what);
     Tdm& dm = context.ledger();
     const std::vector<Entity> list = entities(dm);
     const QString code = entityParam(params, list, dm);

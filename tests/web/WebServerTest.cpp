@@ -388,13 +388,18 @@ TEST_F(WebServerTest, ChangesNeedTheFormsTokenAndTheUsersGrant) {
     }
 
     ASSERT_TRUE(grants.grant(QLatin1String(kUser)));
-    // A change posted from elsewhere, without the page's token.
-    for (const std::string& forged : {std::string(), std::string(64, 'a')}) {
-        const auto refused = post("/configuracao", {{"token", forged}, {"quadro2", "C"}});
-        EXPECT_EQ(refused->status, 403);
-        EXPECT_NE(refused->body.find("código de segurança"), std::string::npos) << refused->body;
-    }
+    // A change posted from elsewhere, without the page's token: refused before it runs, even for a
+    // user who may change.
+    const QString waitingBefore = QString::fromStdString(get("/?trimestre=4")->body);
+    for (const char* path : {"/configuracao", "/assinaturas", "/contas-bancarias"})
+        for (const std::string& forged : {std::string(), std::string(64, 'a')}) {
+            const auto refused = post(path, {{"token", forged}, {"quadro2", "C"}, {"entidade", "0"}});
+            EXPECT_EQ(refused->status, 403) << path;
+            EXPECT_NE(refused->body.find("código de segurança"), std::string::npos) << refused->body;
+        }
     EXPECT_EQ(Quadro2Config::read(ini), Quadro2Config::PorOrcamento);
+    EXPECT_EQ(count(waiting, get("/?trimestre=4")->body), count(waiting, waitingBefore.toStdString()))
+        << "no journal line filled by a forged request";
 
     // The Table 2 setting, written as the desktop writes it and read back.
     ASSERT_EQ(post("/configuracao", {{"token", token}, {"quadro2", "C"}})->status, 200);
